@@ -1,0 +1,49 @@
+# Compiler settings shared by every target, and the one helper that registers tests.
+include_guard(GLOBAL)
+
+add_library(orvanta_options INTERFACE)
+target_compile_options(orvanta_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
+if(ORVANTA_WERROR)
+    target_compile_options(orvanta_options INTERFACE -Werror)
+endif()
+if(ORVANTA_SANITIZE)
+    target_compile_options(orvanta_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                     -fno-sanitize-recover=undefined)
+    target_link_options(orvanta_options INTERFACE -fsanitize=address,undefined)
+elseif(CMAKE_BUILD_TYPE MATCHES "Rel")
+    target_compile_options(orvanta_options INTERFACE -fstack-protector-strong -D_FORTIFY_SOURCE=2)
+    target_link_options(orvanta_options INTERFACE -Wl,-z,relro,-z,now)
+endif()
+
+# orvanta_library(NAME SOURCES ... LIBS ...): a static library of one folder, headers included as "folder/File.h".
+function(orvanta_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC orvanta_options ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+endfunction()
+
+# orvanta_program(NAME SOURCES ... LIBS ...): one program of the suite, written to the program folder.
+function(orvanta_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE orvanta_options ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+endfunction()
+
+# add_unit_test(NAME SOURCES ... LIBS ... [ENV ...]): a GoogleTest program, each case its own ctest entry,
+# run offscreen with a UTF-8 locale. Every case isolates HOME and the XDG folders itself (tests/helpers).
+function(add_unit_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE orvanta_options orvanta_testsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON
+                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE ORVANTA_BIN_DIR="${ORVANTA_BIN_DIR}"
+                                               ORVANTA_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"
+                                               ORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENV}" TIMEOUT 120)
+endfunction()

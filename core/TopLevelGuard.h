@@ -1,0 +1,8 @@
+#pragma once
+// What every program does with a database error that reaches its top: the error's text in a message box
+// captioned "Orvanta", then exit code 2 instead of a crash.
+#include <functional>
+
+inline constexpr int kDatabaseErrorExitCode = 2;
+
+int RunGuarded(const std::function<int()>& body);
