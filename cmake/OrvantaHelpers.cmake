@@ -1,5 +1,11 @@
 # Compiler settings shared by every target, and the one helper that registers tests.
 include_guard(GLOBAL)
+include(GoogleTest)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
 
 add_library(orvanta_options INTERFACE)
 target_compile_options(orvanta_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
