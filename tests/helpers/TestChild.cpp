@@ -1,0 +1,37 @@
+// A stand-in tool for process tests. It appends one line to $ORVANTA_TEST_LOG (when set) naming itself and its
+// arguments, then ends as the first matching rule says:
+//   argument "--exit N" or file "<folder>/<name>.exitcode" holding N -> exit code N
+//   argument "--signal"                                                -> killed by SIGKILL
+//   argument "--sleep S"                                               -> sleeps S seconds first
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    std::string self = argv[0];
+    if (const char* log = std::getenv("ORVANTA_TEST_LOG")) {
+        std::ofstream out(log, std::ios::app);
+        out << self.substr(self.rfind('/') + 1);
+        for (int i = 1; i < argc; ++i)
+            out << ' ' << argv[i];
+        out << '\n';
+    }
+    int code = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--exit" && i + 1 < argc)
+            code = std::atoi(argv[++i]);
+        else if (arg == "--sleep" && i + 1 < argc)
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(std::atof(argv[++i]) * 1000)));
+        else if (arg == "--signal")
+            raise(SIGKILL);
+    }
+    std::ifstream codeFile(self + ".exitcode");
+    if (codeFile)
+        codeFile >> code;
+    return code;
+}
