@@ -53,3 +53,17 @@ function(add_unit_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENV}" TIMEOUT 120)
 endfunction()
+
+# add_standins(TEST NAMES Unlocker Keysmith ...): the test program gets a program folder of its own
+# (build/tests/<TEST>/) with copies of the stand-in test_child under the given tool names beside it, so that
+# LaunchTool from inside the test starts the stand-ins. Their exit codes come from ORVANTA_TEST_EXIT_<name>.
+function(add_standins test)
+    cmake_parse_arguments(ARG "" "" "NAMES" ${ARGN})
+    set(folder ${CMAKE_BINARY_DIR}/tests/${test})
+    set_target_properties(${test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+    add_dependencies(${test} test_child)
+    foreach(name ${ARG_NAMES})
+        add_custom_command(TARGET ${test} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:test_child> ${folder}/${name})
+    endforeach()
+endfunction()

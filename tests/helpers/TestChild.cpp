@@ -1,10 +1,11 @@
 // A stand-in tool for process tests. It appends one line to $ORVANTA_TEST_LOG (when set) naming itself and its
 // arguments, then ends as the first matching rule says:
-//   argument "--exit N" or file "<folder>/<name>.exitcode" holding N -> exit code N
+//   argument "--exit N", or $ORVANTA_TEST_EXIT_<name> (e.g. ORVANTA_TEST_EXIT_Unlocker=2) -> exit code N
 //   argument "--signal"                                                -> killed by SIGKILL
 //   argument "--sleep S"                                               -> sleeps S seconds first
 #include <csignal>
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -13,6 +14,8 @@
 int main(int argc, char** argv)
 {
     std::string self = argv[0];
+    if (const char* delay = std::getenv("ORVANTA_TEST_SLEEP"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
     if (const char* log = std::getenv("ORVANTA_TEST_LOG")) {
         std::ofstream out(log, std::ios::app);
         out << self.substr(self.rfind('/') + 1);
@@ -30,8 +33,8 @@ int main(int argc, char** argv)
         else if (arg == "--signal")
             raise(SIGKILL);
     }
-    std::ifstream codeFile(self + ".exitcode");
-    if (codeFile)
-        codeFile >> code;
+    const std::string name = self.substr(self.rfind('/') + 1);
+    if (const char* value = std::getenv(("ORVANTA_TEST_EXIT_" + name).c_str()))
+        code = std::atoi(value);
     return code;
 }
