@@ -2,6 +2,7 @@
 // A dialog built from its template, run modally, with handlers bound to control ids as a message map binds
 // them, and data exchange between controls and members.
 #include <QDialog>
+#include <QMargins>
 #include <functional>
 #include <map>
 #include <string>
@@ -52,6 +53,10 @@ public:
 
     // Sends a click of a control to the dialog, as BN_CLICKED would arrive.
     void SendClicked(int id);
+
+    // The skin draws its own frame around the client area: controls keep their client positions, shifted by
+    // the margins, and the window grows by them.
+    void SetFrameMargins(const QMargins& margins);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
