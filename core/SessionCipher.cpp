@@ -1,0 +1,40 @@
+// Site values under the session key published in the session block.
+#include "core/AesCbc.h"
+#include "core/KeyCipher.h"
+#include "core/Secure.h"
+#include "core/SessionKeyMapping.h"
+
+namespace KeyCipher {
+
+namespace {
+
+bool RunWithSessionKey(AesCbc::Direction direction, const std::uint8_t* in, std::size_t inLength, std::uint8_t* out,
+                       std::size_t capacity, std::size_t& outLength)
+{
+    SecureArray<kSessionKeyLength> key;
+    if (SessionKeyMapping::ReadSessionKey(key.data()) == 0)
+        return false;
+    return AesCbc::Run(direction, AesCbc::Padding::Pkcs7, key.data(), in, inLength, out, capacity, outLength);
+}
+
+} // namespace
+
+bool EncryptWithSessionKey(const std::uint8_t* plain, std::size_t length, std::uint8_t* cipher, std::size_t capacity,
+                           std::size_t& outLength)
+{
+    // Padding always adds 1 to 16 bytes.
+    const std::size_t needed = (length / AesCbc::kBlockLength + 1) * AesCbc::kBlockLength;
+    if (needed < length || capacity < needed)
+        return false;
+    return RunWithSessionKey(AesCbc::Direction::Encrypt, plain, length, cipher, capacity, outLength);
+}
+
+bool DecryptWithSessionKey(const std::uint8_t* cipher, std::size_t length, std::uint8_t* plain, std::size_t capacity,
+                           std::size_t& outLength)
+{
+    if (length == 0 || length % AesCbc::kBlockLength != 0)
+        return false;
+    return RunWithSessionKey(AesCbc::Direction::Decrypt, cipher, length, plain, capacity, outLength);
+}
+
+} // namespace KeyCipher
