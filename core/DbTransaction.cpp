@@ -1,0 +1,44 @@
+#include "core/DbTransaction.h"
+
+#include "core/DbConnection.h"
+
+namespace sqlite3x {
+
+DbTransaction::DbTransaction(DbConnection& connection, bool start) : connection_(connection)
+{
+    if (start)
+        Begin();
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (!inTransaction_)
+        return;
+    try {
+        Rollback();
+    } catch (...) {
+        // Never throw from a destructor: a failed rollback (closed connection, transaction already ended by the
+        // engine) leaves nothing to undo.
+    }
+}
+
+void DbTransaction::Begin()
+{
+    connection_.Execute("begin;");
+    inTransaction_ = true;
+}
+
+void DbTransaction::Commit()
+{
+    // A refused commit leaves the transaction open, and the flag with it, so the guard still rolls back.
+    connection_.Execute("commit;");
+    inTransaction_ = false;
+}
+
+void DbTransaction::Rollback()
+{
+    connection_.Execute("rollback;");
+    inTransaction_ = false;
+}
+
+} // namespace sqlite3x
