@@ -1,0 +1,226 @@
+#include "core/Favorite.h"
+
+#include <boost/filesystem.hpp>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/VaultPaths.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// The longest file name the usual Linux file systems take, in bytes.
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::u16string_view kShortcutExtension = u".url";
+
+std::u16string& RootStorage()
+{
+    static std::u16string root;
+    return root;
+}
+
+fs::path NativePath(const std::u16string& path)
+{
+    return fs::path(platform::ToNative(path));
+}
+
+// Names come from imported backups, so they must not be able to name anything but one file in the folder.
+bool IsPlainFileName(const std::u16string& name)
+{
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    if (name.find(platform::kPathSeparator) != std::u16string::npos || name.find(u'\0') != std::u16string::npos)
+        return false;
+    const std::string native = platform::ToNative(name);
+    if (platform::FromNative(native) != name)
+        return false;
+    return native.size() + kShortcutExtension.size() <= kMaxFileNameBytes;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+const std::u16string& ShortcutRoot()
+{
+    return RootStorage();
+}
+
+void SetShortcutRoot(const std::u16string& root)
+{
+    if (root != RootStorage())
+        RootStorage() = root;
+}
+
+namespace SSO_SHELL_WRAPPER {
+
+bool CFavorite::GetFolder(int /*folderId*/, std::u16string& path)
+{
+    try {
+        if (ShortcutRoot().empty())
+            return false;
+        const std::u16string folder = platform::JoinPath(ShortcutRoot(), folderName_);
+        const fs::path native = NativePath(folder);
+        boost::system::error_code error;
+        const fs::file_status status = fs::symlink_status(native, error);
+        if (status.type() != fs::directory_file) {
+            // A link here is replaced, not followed: the mirror must never write into a folder elsewhere.
+            if (status.type() != fs::file_not_found && status.type() != fs::status_error)
+                fs::remove(native, error);
+            fs::create_directory(native, error);
+        }
+        path = folder + platform::kPathSeparator;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CFavorite::AddShortcut(const std::u16string& name, const std::u16string& url)
+{
+    std::u16string folder;
+    if (!IsPlainFileName(name) || !GetFolder(kFavoritesFolderId, folder))
+        return false;
+    const std::u16string path = folder + name + std::u16string(kShortcutExtension);
+    RemoveFileIfPresent(path);
+    return WriteUrlFile(path, url);
+}
+
+bool CFavorite::RemoveShortcut(const std::u16string& name)
+{
+    // No shortcut can exist for a name that never became a file.
+    if (!IsPlainFileName(name))
+        return true;
+    std::u16string folder;
+    if (!GetFolder(kFavoritesFolderId, folder))
+        return false;
+    return RemoveFileIfPresent(folder + name + std::u16string(kShortcutExtension));
+}
+
+bool CFavorite::RemoveAllShortcuts()
+{
+    std::u16string folder;
+    if (!GetFolder(kFavoritesFolderId, folder))
+        return false;
+    try {
+        const fs::path native = NativePath(folder);
+        boost::system::error_code error;
+        const fs::file_type type = fs::symlink_status(native, error).type();
+        if (type == fs::file_not_found)
+            return true;
+        if (type != fs::directory_file)
+            return false;
+        bool complete = true;
+        fs::directory_iterator it(native, error);
+        if (error)
+            return false;
+        // A failure on one entry does not stop the others; callers learn of it from the result.
+        for (; it != fs::directory_iterator(); it.increment(error)) {
+            if (error)
+                return false;
+            const fs::path entry = it->path();
+            boost::system::error_code entryError;
+            const fs::file_status status = fs::symlink_status(entry, entryError);
+            if (entryError) {
+                complete = false;
+                continue;
+            }
+            if (status.type() == fs::directory_file)
+                continue;
+            fs::remove(entry, entryError);
+            if (entryError)
+                complete = false;
+        }
+        return complete && !error;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace SSO_SHELL_WRAPPER
+
+bool WriteUrlFile(const std::u16string& path, const std::u16string& url)
+{
+    try {
+        // Non-blocking so that a FIFO in the way cannot hang the caller; it is refused below.
+        FileDescriptor file(
+            ::open(platform::ToNative(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+        if (file.get() < 0)
+            return false;
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
+            return false;
+        if (::ftruncate(file.get(), 0) != 0)
+            return false;
+
+        std::u16string installDir;
+        if (!VaultPaths::ReadInstallDir(installDir))
+            installDir.clear();
+        const std::u16string iconFile = installDir + platform::NativePathPiece(u"\\icon\\fav.ico");
+
+        std::string text = "[InternetShortcut]\r\n";
+        text += "URL=" + platform::ToAnsi(url) + "\r\n";
+        text += "IconIndex=0\r\n";
+        text += "IconFile=" + platform::ToAnsi(iconFile) + "\r\n";
+        return WriteAll(file.get(), text) && file.Close();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RemoveFileIfPresent(const std::u16string& path)
+{
+    try {
+        const fs::path native = NativePath(path);
+        boost::system::error_code error;
+        const fs::file_status status = fs::symlink_status(native, error);
+        if (status.type() == fs::file_not_found)
+            return true;
+        if (error)
+            return false;
+        fs::remove(native, error);
+        return !error;
+    } catch (...) {
+        return false;
+    }
+}

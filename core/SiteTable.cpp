@@ -1,0 +1,258 @@
+#include "core/SiteTable.h"
+
+#include <iterator>
+
+#include "core/Base64.h"
+#include "core/DbCommand.h"
+#include "core/DbReader.h"
+#include "core/DbTransaction.h"
+#include "core/Favorite.h"
+#include "core/FieldList.h"
+#include "core/KeyCipher.h"
+#include "core/Secure.h"
+#include "core/ShortcutUrl.h"
+#include "core/VaultPaths.h"
+#include "platform/Text.h"
+
+using sqlite3x::DbCommand;
+using sqlite3x::DbReader;
+using sqlite3x::DbTransaction;
+using SSO_SHELL_WRAPPER::CFavorite;
+
+namespace {
+
+using ChainBuffer = SecureArray<SiteTable::kValueBufferSize>;
+
+constexpr std::size_t kTriplesRead = 3;
+
+// Base64 text that fits a chain buffer with its terminating zero.
+bool FitsTextBuffer(const std::string& text)
+{
+    return text.size() < SiteTable::kValueBufferSize;
+}
+
+// Stored value text -> plaintext.
+bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& plainLength)
+{
+    const std::string text = platform::ToAnsi(value);
+    if (!FitsTextBuffer(text))
+        return false;
+    ChainBuffer decoded;
+    std::size_t decodedLength = 0;
+    if (!Base64Decode(text, decoded.data(), decoded.size(), decodedLength))
+        return false;
+    return KeyCipher::DecryptWithSessionKey(decoded.data(), decodedLength, plain.data(), plain.size(), plainLength);
+}
+
+// Plaintext -> value text to store.
+bool EncryptValue(const std::uint8_t* plain, std::size_t length, std::u16string& value)
+{
+    ChainBuffer cipher;
+    std::size_t cipherLength = 0;
+    if (!KeyCipher::EncryptWithSessionKey(plain, length, cipher.data(), cipher.size(), cipherLength))
+        return false;
+    const std::string text = Base64Encode(cipher.data(), cipherLength);
+    if (!FitsTextBuffer(text))
+        return false;
+    value = platform::FromAnsi(text);
+    return true;
+}
+
+void Shortcut(const std::u16string& name, const std::u16string& url)
+{
+    // The mirror is derived data: a shortcut that cannot be written never fails the table.
+    static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).AddShortcut(name, MakeShortcutUrl(url, name)));
+}
+
+} // namespace
+
+void SiteTable::Open()
+{
+    std::u16string path;
+    // Without a documents folder the engine would open a private temporary database and lose every write.
+    if (!VaultPaths::GetDatabasePath(path) || path.empty())
+        throw sqlite3x::database_error("unable to open database");
+    db_.Open(path);
+    if (db_.QueryInt("select count(*) from sqlite_master where name='Ledger';") == 0)
+        db_.Execute("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
+}
+
+void SiteTable::Load(const std::u16string& favoritesRoot)
+{
+    SetShortcutRoot(favoritesRoot);
+    DbCommand command(db_, std::u16string_view(u"select * from Ledger;"));
+    DbReader reader = command.OpenReader();
+    while (reader.Next()) {
+        SiteEntry entry{platform::FromAnsi(reader.GetText(0)), platform::FromAnsi(reader.GetText(1)),
+                        platform::FromAnsi(reader.GetText(2)), platform::FromAnsi(reader.GetText(3))};
+        Shortcut(entry.name, entry.url);
+        std::u16string key = entry.name;
+        entries_.emplace(std::move(key), std::move(entry));
+    }
+}
+
+void SiteTable::Close()
+{
+    db_.Close();
+}
+
+const SiteEntry* SiteTable::EntryAt(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size())
+        return nullptr;
+    return &std::next(entries_.begin(), index)->second;
+}
+
+bool SiteTable::GetCredentials(int index, std::u16string& name, std::u16string& userName, std::u16string& password)
+{
+    const SiteEntry* entry = EntryAt(index);
+    if (!entry)
+        return false;
+    name = entry->name;
+    ChainBuffer plain;
+    std::size_t plainLength = 0;
+    if (!DecryptValue(entry->value, plain, plainLength))
+        return false;
+    std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
+    if (!list)
+        return false;
+    ScopedFieldListWipe wipe(*list);
+    // A list cut short (by an empty item, in values written before empty items were kept) is read as far as
+    // it goes.
+    for (std::size_t k = 0; k < kTriplesRead && 3 * k + 2 < list->size(); ++k) {
+        const std::u16string& type = (*list)[3 * k];
+        if (type == u"password")
+            password = (*list)[3 * k + 2];
+        else if (type == u"text")
+            userName = (*list)[3 * k + 2];
+    }
+    return true;
+}
+
+bool SiteTable::GetExportEntry(int index, std::u16string& name, std::u16string& url, std::u16string& autoSend,
+                               std::u16string& plainValue)
+{
+    const SiteEntry* entry = EntryAt(index);
+    if (!entry)
+        return false;
+    name = entry->name;
+    url = entry->url;
+    autoSend = entry->autoSend;
+    ChainBuffer plain;
+    std::size_t plainLength = 0;
+    if (!DecryptValue(entry->value, plain, plainLength))
+        return false;
+    std::string text = Base64Encode(plain.data(), plainLength);
+    const bool fits = FitsTextBuffer(text);
+    if (fits)
+        plainValue = platform::FromAnsi(text);
+    SecureWipe(text);
+    return fits;
+}
+
+bool SiteTable::UpdateCredentials(const std::u16string& name, const std::u16string& userName,
+                                  const std::u16string& password)
+{
+    const auto found = entries_.find(name);
+    if (found == entries_.end())
+        return true;
+    std::u16string newValue;
+    {
+        ChainBuffer plain;
+        std::size_t plainLength = 0;
+        if (!DecryptValue(found->second.value, plain, plainLength))
+            return false;
+        std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
+        if (!list)
+            return false;
+        ScopedFieldListWipe wipe(*list);
+        for (std::size_t k = 0; k < kTriplesRead && 3 * k < list->size(); ++k) {
+            const std::u16string& type = (*list)[3 * k];
+            const std::u16string* replacement = type == u"password" ? &password : type == u"text" ? &userName : nullptr;
+            if (!replacement)
+                continue;
+            if (3 * k + 2 < list->size())
+                (*list)[3 * k + 2] = *replacement;
+            else if (3 * k + 2 == list->size())
+                list->push_back(*replacement); // the value an earlier empty item cut off
+        }
+        ChainBuffer serialised;
+        std::size_t serialisedLength = 0;
+        if (!EncodeFieldList(*list, serialised.data(), serialised.size(), serialisedLength))
+            return false;
+        if (!EncryptValue(serialised.data(), serialisedLength, newValue))
+            return false;
+    }
+
+    DbTransaction transaction(db_);
+    transaction.Begin();
+    {
+        DbCommand command(db_, std::u16string_view(u"Update Ledger set SSO_VALUE=? where SSO_NAME=?;"));
+        command.BindText(1, newValue);
+        command.BindText(2, name);
+        command.Execute();
+    }
+    transaction.Commit();
+    found->second.value = std::move(newValue);
+    return true;
+}
+
+bool SiteTable::DeleteEntry(const std::u16string& name)
+{
+    const auto found = entries_.find(name);
+    if (found == entries_.end())
+        return false;
+    entries_.erase(found);
+
+    DbTransaction transaction(db_);
+    transaction.Begin();
+    {
+        DbCommand command(db_, std::u16string_view(u"Delete from Ledger where SSO_NAME=?;"));
+        command.BindText(1, name);
+        command.Execute();
+    }
+    transaction.Commit();
+    static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).RemoveShortcut(name));
+    return true;
+}
+
+bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
+                            const std::u16string& plainValue)
+{
+    if (entries_.count(name) != 0)
+        return true;
+    std::u16string value;
+    {
+        std::string text = platform::ToAnsi(plainValue);
+        ChainBuffer plain;
+        std::size_t plainLength = 0;
+        const bool decoded = FitsTextBuffer(text) && Base64Decode(text, plain.data(), plain.size(), plainLength);
+        SecureWipe(text);
+        if (!decoded || !EncryptValue(plain.data(), plainLength, value))
+            return false;
+    }
+
+    DbTransaction transaction(db_);
+    transaction.Begin();
+    {
+        DbCommand command(db_, std::u16string_view(u"insert into Ledger values(?,?,?,?);"));
+        command.BindText(1, name);
+        command.BindText(2, url);
+        command.BindText(3, autoSend);
+        command.BindText(4, value);
+        command.Execute();
+    }
+    transaction.Commit();
+    Shortcut(name, url);
+    return true;
+}
+
+bool SiteTable::DeleteAll()
+{
+    DbTransaction transaction(db_);
+    transaction.Begin();
+    db_.Execute("Delete from Ledger;");
+    transaction.Commit();
+    static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).RemoveAllShortcuts());
+    return true;
+}

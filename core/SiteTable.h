@@ -1,0 +1,54 @@
+#pragma once
+// The site table "Ledger" of the vault and its cache of loaded entries, ordered by name (UTF-16 code units).
+// Every load, insert and delete keeps the shortcut mirror in step; the mirror's failures never fail an
+// operation. Database failures raise sqlite3x::database_error.
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "core/DbConnection.h"
+#include "core/SiteEntry.h"
+
+class SiteTable {
+public:
+    // Every buffer of the value chain (decoded bytes, plaintext, serialised list, ciphertext, Base64 text with
+    // its terminating zero) has this size; a value that does not fit fails the operation.
+    static constexpr std::size_t kValueBufferSize = 2048;
+
+    SiteTable() = default;
+    ~SiteTable() = default; // the connection closes itself, ignoring any failure
+    SiteTable(const SiteTable&) = delete;
+    SiteTable& operator=(const SiteTable&) = delete;
+
+    // Opens the vault and creates the table when missing.
+    void Open();
+    // favoritesRoot: the user's Favorites folder, which becomes the shortcut root. Adds every row to the cache
+    // (the first row of a name wins) and rewrites each row's shortcut (the last row of a name wins).
+    void Load(const std::u16string& favoritesRoot);
+    void Close();
+
+    // true when the entry at `index` exists and its value could be decrypted and read. `name` is set as soon as
+    // the entry exists; outputs no field matched keep what the caller passed.
+    bool GetCredentials(int index, std::u16string& name, std::u16string& userName, std::u16string& password);
+    // plainValue: Base64 of the decrypted serialised field list.
+    bool GetExportEntry(int index, std::u16string& name, std::u16string& url, std::u16string& autoSend,
+                        std::u16string& plainValue);
+    // true, changing nothing, for a name that is not loaded; false, changing nothing, when the value cannot be
+    // decrypted or the new list cannot be stored.
+    [[nodiscard]] bool UpdateCredentials(const std::u16string& name, const std::u16string& userName,
+                                         const std::u16string& password);
+    // true when the name was loaded; every row of that name goes.
+    bool DeleteEntry(const std::u16string& name);
+    // plainValue: Base64 of an unencrypted serialised field list. A loaded name is left alone (true); the new row
+    // does not enter the cache.
+    bool InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
+                     const std::u16string& plainValue);
+    // Empties the table and the shortcut folder; the cache stays until the next load.
+    bool DeleteAll();
+
+private:
+    const SiteEntry* EntryAt(int index) const;
+
+    sqlite3x::DbConnection db_;
+    std::map<std::u16string, SiteEntry> entries_;
+};
