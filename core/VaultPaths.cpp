@@ -1,0 +1,122 @@
+#include "core/VaultPaths.h"
+
+#include "core/CIniHelper.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "platform/SystemVersion.h"
+
+namespace VaultPaths {
+
+namespace {
+
+const char16_t* const kSettingsSection = u"Setting";
+const char16_t* const kSetupPathKey = u"SetupPath";
+const char16_t* const kMachineKey = u"Software\\Orvanta";
+const char16_t* const kUserKey = u"software\\Orvanta";
+const char16_t* const kInstallDirValue = u"InstallDir";
+const char16_t* const kAppPwdModeValue = u"AppPwdMode";
+const std::size_t kInstallDirChars = 260;
+
+bool PathInDataFolder(std::u16string_view piece, std::u16string& out)
+{
+    std::u16string documents;
+    if (!GetDocumentsFolder(documents))
+        return false;
+    out = documents + platform::NativePathPiece(piece);
+    return true;
+}
+
+} // namespace
+
+bool IsWindows6x()
+{
+    platform::SystemVersion version;
+    return platform::QuerySystemVersion(version) && version.isNt && version.major == 6;
+}
+
+bool GetDocumentsFolder(std::u16string& out)
+{
+    auto documents = platform::DocumentsFolder();
+    if (!documents || documents->empty())
+        return false;
+    std::u16string folder = *documents;
+    if (folder.back() != platform::kPathSeparator)
+        folder += platform::kPathSeparator;
+    out = folder;
+    return true;
+}
+
+bool GetDatabasePath(std::u16string& out)
+{
+    return PathInDataFolder(u"Orvanta\\Orvanta.dbx", out);
+}
+
+bool GetSettingsPath(std::u16string& out)
+{
+    return PathInDataFolder(u"Orvanta\\Orvanta.ini", out);
+}
+
+bool ReadSetupPath(std::u16string& out)
+{
+    std::u16string settings;
+    if (!GetSettingsPath(settings))
+        return false;
+    const std::u16string value = CIniHelper(settings).ReadString(kSettingsSection, kSetupPathKey, u"");
+    if (value.empty())
+        return false;
+    out = value;
+    return true;
+}
+
+bool WriteSetupPath(const std::u16string& value)
+{
+    std::u16string settings;
+    return GetSettingsPath(settings) && CIniHelper(settings).WriteString(kSettingsSection, kSetupPathKey, value);
+}
+
+bool ReadInstallDir(std::u16string& out)
+{
+    auto value = platform::RegQueryValue(platform::Hive::LocalMachine, kMachineKey, kInstallDirValue);
+    if (!value || (value->type != platform::REG_SZ && value->type != platform::REG_EXPAND_SZ))
+        return false;
+    const auto& data = value->data;
+    if (data.size() % 2 != 0 || data.size() > kInstallDirChars * 2)
+        return false;
+    if (!data.empty() && (data[data.size() - 2] != 0 || data[data.size() - 1] != 0))
+        return false;
+    std::u16string text;
+    for (std::size_t i = 0; i < data.size(); i += 2) {
+        const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (c == 0)
+            break;
+        text += c;
+    }
+    out = text;
+    return true;
+}
+
+bool ReadAppPwdMode(std::uint32_t& out)
+{
+    if (!platform::RegCreateKey(platform::Hive::CurrentUser, kUserKey))
+        return false;
+    auto value = platform::RegQueryValue(platform::Hive::CurrentUser, kUserKey, kAppPwdModeValue);
+    if (!value || value->type != platform::REG_DWORD || value->data.size() != 4)
+        return false;
+    const auto& data = value->data;
+    out = static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
+          (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
+    return true;
+}
+
+bool WriteAppPwdMode(std::uint32_t value)
+{
+    return platform::RegSetValue(platform::Hive::CurrentUser, kUserKey, kAppPwdModeValue,
+                                 platform::RegValue::Dword(value));
+}
+
+std::u16string GetModuleFolder()
+{
+    return platform::ProgramFolder();
+}
+
+} // namespace VaultPaths

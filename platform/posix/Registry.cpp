@@ -1,0 +1,237 @@
+#include "platform/Registry.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "platform/posix/FileUtil.h"
+#include "platform/posix/RegistryText.h"
+
+namespace platform {
+
+using posix::RegDocument;
+using posix::RegKeyEntry;
+using posix::SameRegName;
+
+namespace {
+
+const char16_t* RootName(Hive hive)
+{
+    switch (hive) {
+    case Hive::CurrentUser:
+        return u"HKEY_CURRENT_USER";
+    case Hive::LocalMachine:
+        return u"HKEY_LOCAL_MACHINE";
+    case Hive::ClassesRoot:
+        return u"HKEY_CLASSES_ROOT";
+    }
+    return u"";
+}
+
+// The full path of a key below the hive's root; nullopt when a level is empty or cannot be stored.
+std::optional<std::u16string> FullPath(Hive hive, const std::u16string& keyPath)
+{
+    std::u16string full = RootName(hive);
+    if (keyPath.empty())
+        return full;
+    std::size_t start = 0;
+    while (start <= keyPath.size()) {
+        auto end = keyPath.find(u'\\', start);
+        if (end == std::u16string::npos)
+            end = keyPath.size();
+        const std::u16string level = keyPath.substr(start, end - start);
+        if (level.empty() || !posix::FitsQuotedText(level))
+            return std::nullopt;
+        full += u'\\';
+        full += level;
+        start = end + 1;
+    }
+    return full;
+}
+
+bool IsBelow(const std::u16string& path, const std::u16string& ancestor)
+{
+    return path.size() > ancestor.size() && path[ancestor.size()] == u'\\' &&
+           SameRegName(std::u16string_view(path).substr(0, ancestor.size()), ancestor);
+}
+
+RegKeyEntry* FindKey(RegDocument& document, const std::u16string& path)
+{
+    for (auto& key : document.keys) {
+        if (SameRegName(key.path, path))
+            return &key;
+    }
+    return nullptr;
+}
+
+bool KeyExists(const RegDocument& document, Hive hive, const std::u16string& path)
+{
+    if (path == RootName(hive))
+        return true;
+    return std::any_of(document.keys.begin(), document.keys.end(),
+                       [&](const RegKeyEntry& key) { return SameRegName(key.path, path) || IsBelow(key.path, path); });
+}
+
+// Adds the key and each missing level above it (the hive's root itself is never a section of its own).
+RegKeyEntry& EnsureKey(RegDocument& document, Hive hive, const std::u16string& path)
+{
+    const std::size_t rootLength = std::u16string(RootName(hive)).size();
+    for (std::size_t slash = path.find(u'\\', rootLength + 1); slash != std::u16string::npos;
+         slash = path.find(u'\\', slash + 1)) {
+        const std::u16string parent = path.substr(0, slash);
+        if (!FindKey(document, parent))
+            document.keys.push_back(RegKeyEntry{parent, {}});
+    }
+    if (RegKeyEntry* key = FindKey(document, path))
+        return *key;
+    document.keys.push_back(RegKeyEntry{path, {}});
+    return document.keys.back();
+}
+
+RegDocument Load(const std::string& file)
+{
+    auto text = posix::ReadWholeFile(file);
+    return text ? posix::ParseRegistryText(*text) : RegDocument{};
+}
+
+// Reads, changes and rewrites the hive's file under its lock. `change` answers whether the operation succeeded
+// and sets `changed` when there is something to write.
+bool Update(Hive hive, const std::function<bool(RegDocument&, bool& changed)>& change)
+{
+    const std::string file = ToNative(RegistryFile(hive));
+    if (file.empty())
+        return false;
+    if (!posix::MakeFolders(posix::ParentFolder(file), 0700))
+        return false;
+    posix::UniqueFd lock(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock)
+        return false;
+    int locked;
+    while ((locked = ::flock(lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0)
+        return false;
+    RegDocument document = Load(file);
+    bool changed = false;
+    if (!change(document, changed))
+        return false;
+    return !changed || posix::ReplaceFile(file, posix::FormatRegistryText(document), 0600, false);
+}
+
+} // namespace
+
+std::u16string RegistryFile(Hive hive)
+{
+    switch (hive) {
+    case Hive::CurrentUser:
+    case Hive::ClassesRoot: {
+        auto config = UserConfigFolder();
+        if (!config)
+            return {};
+        return JoinPath(JoinPath(*config, u"orvanta"), hive == Hive::CurrentUser ? u"user.reg" : u"classes.reg");
+    }
+    case Hive::LocalMachine:
+        return JoinPath(JoinPath(SystemConfigFolder(), u"orvanta"), u"machine.reg");
+    }
+    return {};
+}
+
+std::optional<RegValue> RegQueryValue(Hive hive, const std::u16string& keyPath, const std::u16string& valueName)
+{
+    auto path = FullPath(hive, keyPath);
+    const std::string file = ToNative(RegistryFile(hive));
+    if (!path || file.empty())
+        return std::nullopt;
+    RegDocument document = Load(file);
+    const RegKeyEntry* key = FindKey(document, *path);
+    if (!key)
+        return std::nullopt;
+    for (const auto& [name, value] : key->values) {
+        if (SameRegName(name, valueName))
+            return value;
+    }
+    return std::nullopt;
+}
+
+bool RegKeyExists(Hive hive, const std::u16string& keyPath)
+{
+    auto path = FullPath(hive, keyPath);
+    const std::string file = ToNative(RegistryFile(hive));
+    return path && !file.empty() && KeyExists(Load(file), hive, *path);
+}
+
+bool RegCreateKey(Hive hive, const std::u16string& keyPath)
+{
+    auto path = FullPath(hive, keyPath);
+    if (!path)
+        return false;
+    return Update(hive, [&](RegDocument& document, bool& changed) {
+        if (*path != RootName(hive) && !FindKey(document, *path)) {
+            EnsureKey(document, hive, *path);
+            changed = true;
+        }
+        return true;
+    });
+}
+
+bool RegSetValue(Hive hive, const std::u16string& keyPath, const std::u16string& valueName, const RegValue& value)
+{
+    auto path = FullPath(hive, keyPath);
+    if (!path || *path == RootName(hive) || !posix::FitsQuotedText(valueName))
+        return false;
+    return Update(hive, [&](RegDocument& document, bool& changed) {
+        RegKeyEntry& key = EnsureKey(document, hive, *path);
+        auto existing = std::find_if(key.values.begin(), key.values.end(),
+                                     [&](const auto& entry) { return SameRegName(entry.first, valueName); });
+        if (existing == key.values.end())
+            key.values.emplace_back(valueName, value);
+        else
+            existing->second = value;
+        changed = true;
+        return true;
+    });
+}
+
+bool RegDeleteValue(Hive hive, const std::u16string& keyPath, const std::u16string& valueName)
+{
+    auto path = FullPath(hive, keyPath);
+    if (!path)
+        return false;
+    return Update(hive, [&](RegDocument& document, bool& changed) {
+        RegKeyEntry* key = FindKey(document, *path);
+        if (!key)
+            return false;
+        auto existing = std::find_if(key->values.begin(), key->values.end(),
+                                     [&](const auto& entry) { return SameRegName(entry.first, valueName); });
+        if (existing == key->values.end())
+            return false;
+        key->values.erase(existing);
+        changed = true;
+        return true;
+    });
+}
+
+bool RegDeleteKey(Hive hive, const std::u16string& keyPath)
+{
+    auto path = FullPath(hive, keyPath);
+    if (!path || *path == RootName(hive))
+        return false;
+    return Update(hive, [&](RegDocument& document, bool& changed) {
+        if (!KeyExists(document, hive, *path))
+            return false;
+        auto& keys = document.keys;
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&](const RegKeyEntry& key) {
+                                      return SameRegName(key.path, *path) || IsBelow(key.path, *path);
+                                  }),
+                   keys.end());
+        changed = true;
+        return true;
+    });
+}
+
+} // namespace platform
