@@ -6,9 +6,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/DialogTemplate.h"
+#include "ui/DialogUnits.h"
 
+class QEventLoop;
 class QIcon;
 
 namespace ui {
@@ -26,37 +30,55 @@ public:
     explicit CDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
     ~CDialog() override;
 
-    // Creates the controls, calls OnInitDialog, runs the modal loop; returns what EndDialog was given.
+    // Creates the controls, calls OnInitDialog, runs the modal loop; returns what EndDialog was given (-1 when
+    // the loop was ended from outside). The dialog is shown with show(), so a subclass that refuses to become
+    // visible (setVisible) still runs its loop.
     int DoModal();
     void EndDialog(int result);
+    // For a child dialog (a page inside a host, WS_CHILD in its template): creates the controls inside parent
+    // and calls OnInitDialog, without a loop. false when the dialog was already created.
+    bool Create(QWidget* parent);
 
-    virtual bool OnInitDialog();
-    virtual void OnOK();     // UpdateData(true), then EndDialog(IDOK)
-    virtual void OnCancel(); // EndDialog(IDCANCEL); Escape and the close box come here too
+    virtual bool OnInitDialog(); // UpdateData(false); true lets the dialog choose the focus
+    virtual void OnOK();         // UpdateData(true), then EndDialog(IDOK)
+    virtual void OnCancel();     // EndDialog(IDCANCEL); Escape and the close box come here too
     virtual void DoDataExchange(CDataExchange& dx);
     bool UpdateData(bool saveAndValidate = true);
 
     QWidget* GetDlgItem(int id) const;
+    template <class T> T* GetDlgItemAs(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
     std::u16string GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const std::u16string& text);
     void EnableDlgItem(int id, bool enable);
+    void GotoDlgCtrl(int id); // gives the control the focus
+    bool IsDlgButtonChecked(int id) const;
+    void CheckDlgButton(int id, bool check);
+    // An edit's mask: 0 shows the text, any other character hides it behind the style's mask character.
+    void SetPasswordChar(int id, char16_t mask);
+    // Empties an edit that held a secret, its undo history included.
+    void WipeDlgItem(int id);
     void SetIcon(const QIcon& icon); // as the big and the small icon
 
-    // The message map.
-    void OnClicked(int id, std::function<void()> handler);     // BN_CLICKED
-    void OnChanged(int id, std::function<void()> handler);     // EN_CHANGE
-    void OnSelChanged(int id, std::function<void()> handler);  // selection changed (tree, list)
+    // The message map. A click of IDOK or IDCANCEL with no handler of its own goes to OnOK or OnCancel.
+    void OnClicked(int id, std::function<void()> handler);    // BN_CLICKED
+    void OnChanged(int id, std::function<void()> handler);    // EN_CHANGE, also for text set by the program
+    void OnSelChanged(int id, std::function<void()> handler); // selection changed (tree, list)
 
     const DialogTemplate& Template() const { return template_; }
-    // Dialog units to pixels with the dialog font's metrics.
+    const DialogUnits& Units() const { return units_; }
+    // Dialog units to pixels with the dialog font's metrics (client coordinates).
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
 
     // Sends a click of a control to the dialog, as BN_CLICKED would arrive.
     void SendClicked(int id);
 
     // The skin draws its own frame around the client area: controls keep their client positions, shifted by
-    // the margins, and the window grows by them.
+    // the margins, and the window grows by them. A top-level window loses the system frame while margins are
+    // set. The window has a fixed size unless its template asks for WS_THICKFRAME; a skin that resizes it
+    // lifts that with setMinimumSize/setMaximumSize.
     void SetFrameMargins(const QMargins& margins);
+    QMargins FrameMargins() const { return margins_; }
+    QRect ClientRect() const; // the template's client area inside the window
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,11 +86,29 @@ protected:
     void reject() override;
 
 private:
+    using Handlers = std::map<int, std::function<void()>>;
+
+    bool IsChild() const { return template_.style & WS_CHILD; }
+    void CreateControls();
+    void Connect(QWidget* control, int id);
+    void Dispatch(const Handlers& handlers, int id);
+    void Layout();
+    void SetInitialFocus();
+    void PressEnter();
+
     DialogTemplate template_;
+    DialogUnits units_;
     std::map<int, QWidget*> controls_;
-    std::map<int, std::function<void()>> clicked_;
+    std::vector<std::pair<QWidget*, QRect>> layout_; // every control with its client rectangle
+    Handlers clicked_;
+    Handlers changed_;
+    Handlers selChanged_;
+    QMargins margins_;
+    QEventLoop* loop_ = nullptr;
+    int defaultButtonId_ = 0;
     bool created_ = false;
-    int result_ = 0;
+    bool ended_ = false;
+    int result_ = -1;
 };
 
 void DDX_Text(CDataExchange& dx, int id, std::u16string& value);

@@ -15,10 +15,10 @@ inline constexpr std::uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_
                                WS_MAXIMIZEBOX = 0x00010000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000,
                                WS_VSCROLL = 0x00200000, WS_HSCROLL = 0x00100000;
 inline constexpr std::uint32_t DS_MODALFRAME = 0x80, DS_SETFONT = 0x40, DS_CENTER = 0x0800;
-// Button styles (low byte is the button kind).
-inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKBOX = 0x2,
-                               BS_AUTOCHECKBOX = 0x3, BS_RADIOBUTTON = 0x4, BS_AUTORADIOBUTTON = 0x9,
-                               BS_GROUPBOX = 0x7, BS_ICON = 0x40, BS_BITMAP = 0x80;
+// Button styles (the low four bits are the button kind).
+inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKBOX = 0x2, BS_AUTOCHECKBOX = 0x3,
+                               BS_RADIOBUTTON = 0x4, BS_AUTORADIOBUTTON = 0x9, BS_GROUPBOX = 0x7, BS_ICON = 0x40,
+                               BS_BITMAP = 0x80;
 // Edit styles.
 inline constexpr std::uint32_t ES_LEFT = 0x0, ES_PASSWORD = 0x20, ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800,
                                ES_WANTRETURN = 0x1000;

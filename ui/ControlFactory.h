@@ -1,0 +1,18 @@
+#pragma once
+// One Qt widget for one template control, chosen by window class and style the way the system would choose
+// the control's behaviour. The widget carries its id, class name and style for the skin and for lookups.
+#include <QWidget>
+
+#include "ui/DialogTemplate.h"
+
+namespace ui {
+
+QWidget* CreateControl(const ControlTemplate& control, QWidget* parent);
+
+// The button kind of a "Button" style (BS_PUSHBUTTON ... BS_AUTORADIOBUTTON).
+inline constexpr std::uint32_t ButtonKind(std::uint32_t style)
+{
+    return style & 0xF;
+}
+
+} // namespace ui

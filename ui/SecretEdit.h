@@ -1,0 +1,10 @@
+#pragma once
+// Edits that held a master key are emptied together with their undo history, so nothing typed can come back
+// through Undo; the text's own buffer is overwritten first where it is not shared beyond the edit.
+class QLineEdit;
+
+namespace ui {
+
+void WipeLineEdit(QLineEdit& edit);
+
+} // namespace ui
