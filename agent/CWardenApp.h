@@ -1,0 +1,13 @@
+#pragma once
+// The tray agent's application: reads the menu kit's settings, then runs the hidden main window until Exit.
+#include "ui/CWinApp.h"
+
+class CWardenApp : public ui::CWinApp {
+public:
+    static constexpr const char16_t* kRegistryKey = u"Local AppWizard-Generated Applications";
+    static constexpr const char16_t* kMenuSection = u"NewMenu";
+
+    bool InitInstance() override;
+    // Selects the registry root and hands "Style", "Selection", "Gloom" and "AcceleratorsDraw" to the kit.
+    void LoadMenuSettings();
+};

@@ -1,0 +1,179 @@
+#include "agent/CWardenDlg.h"
+
+#include <QCursor>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "agent/WardenLinks.h"
+#include "core/LaunchTool.h"
+#include "core/VaultPaths.h"
+#include "platform/MessageService.h"
+#include "platform/Process.h"
+#include "ui/Resources.h"
+
+namespace {
+
+ui::DialogTemplate WardenTemplate()
+{
+    using namespace ui;
+    DialogTemplate dialog;
+    dialog.id = CWardenDlg::IDD;
+    dialog.caption = u"Warden";
+    dialog.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
+    dialog.cx = 320;
+    dialog.cy = 200;
+    dialog.controls = {
+        {IDOK, kButtonClass, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 263, 7, 50, 14},
+        {IDCANCEL, kButtonClass, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 263, 23, 50, 14},
+        {IDC_STATIC, kStaticClass, u"Orvanta tray agent", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 96, 300, 8},
+    };
+    return dialog;
+}
+
+// Icon 128 in its three sizes, so that the tray and the window pick the one drawn for their size.
+QIcon LoadApplicationIcon()
+{
+    QIcon icon = ui::LoadIconResource(128);
+    for (const char* variant : {":/icons/128-32.png", ":/icons/128-16.png"})
+        icon.addFile(QString::fromLatin1(variant));
+    return icon;
+}
+
+} // namespace
+
+CWardenDlg::CWardenDlg(QWidget* parent) : ui::CDialog(WardenTemplate(), parent), icon_(LoadApplicationIcon()) {}
+
+CWardenDlg::~CWardenDlg() = default;
+
+bool CWardenDlg::OnInitDialog()
+{
+    ui::CDialog::OnInitDialog();
+    SetIcon(icon_);
+
+    sessionBlock_ = SessionKeyMapping::Create();
+    if (VaultPaths::IsWindows6x() && sessionBlock_)
+        SessionKeyMapping::SetLowIntegrityLabel(sessionBlock_);
+
+    AddTrayIcon();
+
+    try {
+        vault_.Open();
+    } catch (...) {
+        // The error ends the agent with a message; no icon may stay behind while it is shown.
+        trayIcon_.RemoveIcon();
+        throw;
+    }
+    return true;
+}
+
+void CWardenDlg::AddTrayIcon()
+{
+    // Without a system tray the agent runs on without an icon; it can then only be ended from outside.
+    (void)trayIcon_.Create(icon_, kTip, kTrayIconId,
+                           [this](unsigned id, long message) { OnTrayCallback(id, message); });
+}
+
+void CWardenDlg::setVisible(bool visible)
+{
+    if (visible && !showPermission_)
+        return;
+    ui::CDialog::setVisible(visible);
+}
+
+void CWardenDlg::showEvent(QShowEvent* event)
+{
+    ui::CDialog::showEvent(event);
+    // Shown by a way around setVisible (a native request): take it back at once.
+    if (!showPermission_)
+        QTimer::singleShot(0, this, [this] { ui::CDialog::setVisible(false); });
+}
+
+long CWardenDlg::OnTrayCallback(unsigned /*wParam*/, long lParam)
+{
+    if (lParam == ui::WM_RBUTTONDOWN)
+        ShowTrayMenu();
+    return 0;
+}
+
+std::unique_ptr<ui::CNewMenu> CWardenDlg::BuildTrayMenu() const
+{
+    auto menu = std::make_unique<ui::CNewMenu>();
+    menu->AppendItem(u"About", ID_ABOUT, ui::LoadBitmapResource(132));
+
+    auto help = std::make_unique<ui::CNewMenu>();
+    help->AppendItem(u"Online Help", ID_ONLINE_HELP, ui::LoadBitmapResource(139));
+    help->AppendItem(u"Support", ID_SUPPORT, ui::LoadBitmapResource(140));
+    menu->AppendPopup(u"Help", std::move(help));
+
+    menu->AppendItem(u"Homepage", ID_HOMEPAGE, ui::LoadBitmapResource(136));
+    menu->AppendSeparator();
+    menu->AppendItem(u"Options", ID_OPTIONS, ui::LoadBitmapResource(138));
+    menu->AppendItem(u"Edit", ID_EDIT, ui::LoadBitmapResource(134));
+    menu->AppendSeparator();
+    menu->AppendItem(SessionKeyMapping::IsLoggedOn() ? u"Log off" : u"Logon", ID_LOGON, ui::LoadBitmapResource(137));
+    menu->AppendSeparator();
+    menu->AppendItem(u"Exit", ID_EXIT, ui::LoadBitmapResource(135));
+
+    menu->SetMenuTitle(kMenuTitle);
+    return menu;
+}
+
+void CWardenDlg::ShowTrayMenu()
+{
+    int chosen = 0;
+    {
+        const std::unique_ptr<ui::CNewMenu> menu = BuildTrayMenu();
+        chosen = menu->TrackPopupMenu(QCursor::pos());
+    }
+    // As a command message arrives after the menu has gone.
+    if (chosen != 0)
+        OnCommand(chosen);
+}
+
+void CWardenDlg::OnCommand(int id)
+{
+    // Start failures show nothing: the agent stays as it was.
+    switch (id) {
+    case ID_ABOUT:
+        (void)LaunchTool(u"Colophon.exe");
+        break;
+    case ID_EDIT:
+        (void)LaunchTool(u"Ledger.exe");
+        break;
+    case ID_OPTIONS:
+        (void)LaunchTool(u"Tuner.exe");
+        break;
+    case ID_HOMEPAGE:
+    case ID_ONLINE_HELP:
+        (void)platform::OpenAddress(WardenLinks::Homepage());
+        break;
+    case ID_SUPPORT:
+        (void)platform::OpenAddress(WardenLinks::SupportMailAddress());
+        break;
+    case ID_LOGON:
+        OnLogon();
+        break;
+    case ID_EXIT:
+        OnExit();
+        break;
+    default:
+        break;
+    }
+}
+
+void CWardenDlg::OnLogon()
+{
+    // The block is read again here: the menu's text may be out of date by now.
+    if (SessionKeyMapping::IsLoggedOn())
+        SessionKeyMapping::Clear();
+    else
+        (void)LaunchTool(u"Unlocker.exe");
+}
+
+void CWardenDlg::OnExit()
+{
+    const int answer = platform::ShowMessage(nullptr, kExitQuestion, kCaption, platform::MsgIcon::Question,
+                                             platform::MsgButtons::YesNo);
+    if (answer != platform::IDNO)
+        OnOK();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The agent's main window: never shown, it holds the session block, the tray icon and the vault connection
+// for the whole run, and handles the tray menu's commands.
+#include <QIcon>
+#include <memory>
+
+#include "core/MasterKeyStore.h"
+#include "core/SessionKeyMapping.h"
+#include "ui/CDialog.h"
+#include "ui/CNewMenu.h"
+#include "ui/CSystemTray.h"
+
+class CWardenDlg : public ui::CDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 102;
+    static constexpr unsigned kTrayIconId = 129;
+
+    // Command ids of the tray menu.
+    static constexpr int ID_HOMEPAGE = 32771, ID_ABOUT = 32773, ID_EDIT = 32774, ID_EXIT = 32775, ID_OPTIONS = 32777,
+                         ID_LOGON = 32778, ID_ONLINE_HELP = 32781, ID_SUPPORT = 32782;
+
+    static constexpr const char16_t* kTip = u"Orvanta";
+    static constexpr const char16_t* kMenuTitle = u"Orvanta";
+    static constexpr const char16_t* kExitQuestion =
+        u"If you exit Orvanta Daemon,it will cannot work,are you sure to do this?";
+    static constexpr const char16_t* kCaption = u"Orvanta";
+
+    explicit CWardenDlg(QWidget* parent = nullptr);
+    ~CWardenDlg() override;
+
+    bool OnInitDialog() override;
+    void setVisible(bool visible) override;
+
+    // The tray icon's notification: lParam is the mouse message. Only a right-button press opens the menu.
+    long OnTrayCallback(unsigned wParam, long lParam);
+    // The menu as it would open now; its logon item reads the session block at this moment.
+    std::unique_ptr<ui::CNewMenu> BuildTrayMenu() const;
+    void OnCommand(int id);
+
+    const QIcon& ApplicationIcon() const { return icon_; }
+    bool HasTrayIcon() const { return trayIcon_.IsAdded(); }
+    bool HasSessionBlock() const { return sessionBlock_ != nullptr; }
+
+protected:
+    // Step five of the start-up; the block exists (or failed) before it and the vault is opened after it.
+    virtual void AddTrayIcon();
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowTrayMenu();
+    void OnLogon();
+    void OnExit();
+
+    QIcon icon_;
+    // Declared before the tray icon so that the icon goes first and the block is held until the very end.
+    SessionKeyMapping::Handle sessionBlock_;
+    ui::CSystemTray trayIcon_;
+    bool showPermission_ = false;
+    MasterKeyStore vault_; // closed first when the window ends
+};
