@@ -1,0 +1,66 @@
+#include "about/CColophonDlg.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+
+#include "ui/Resources.h"
+
+#ifndef ORVANTA_VERSION
+#error ORVANTA_VERSION is set by the build from the project's version
+#endif
+
+namespace {
+
+ui::DialogTemplate ColophonTemplate()
+{
+    using namespace ui;
+    DialogTemplate dialog;
+    dialog.id = CColophonDlg::IDD;
+    dialog.caption = u"About Orvanta";
+    dialog.style = DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
+    dialog.cx = 216;
+    dialog.cy = 92;
+    dialog.controls = {
+        {CColophonDlg::IDC_PICTURE, kStaticClass, u"130", WS_CHILD | WS_VISIBLE | SS_BITMAP, 8, 8, 64, 76},
+        {CColophonDlg::IDC_PRODUCT, kStaticClass, u"Orvanta", WS_CHILD | WS_VISIBLE | SS_LEFT, 80, 12, 128, 18},
+        {CColophonDlg::IDC_VERSION, kStaticClass, CColophonDlg::VersionText(), WS_CHILD | WS_VISIBLE | SS_LEFT, 80, 32,
+         128, 9},
+        {CColophonDlg::IDC_SUMMARY, kStaticClass, u"A vault for the passwords of your web logins.",
+         WS_CHILD | WS_VISIBLE | SS_LEFT, 80, 46, 128, 18},
+        {IDOK, kButtonClass, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 158, 70, 50, 14},
+    };
+    return dialog;
+}
+
+} // namespace
+
+CColophonDlg::CColophonDlg(QWidget* parent) : ui::CDialog(ColophonTemplate(), parent)
+{
+    setWindowIcon(ui::LoadIconResource(128));
+}
+
+std::u16string CColophonDlg::VersionText()
+{
+    return u"Version " + QStringLiteral(ORVANTA_VERSION).toStdU16String();
+}
+
+bool CColophonDlg::OnInitDialog()
+{
+    ui::CDialog::OnInitDialog();
+    if (auto* picture = qobject_cast<QLabel*>(GetDlgItem(IDC_PICTURE)))
+        picture->setAlignment(Qt::AlignCenter);
+    if (auto* product = GetDlgItem(IDC_PRODUCT)) {
+        QFont font = product->font();
+        font.setPointSizeF(font.pointSizeF() * 1.8);
+        font.setBold(true);
+        product->setFont(font);
+        QPalette palette = product->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x1E, 0x3A, 0x5F));
+        product->setPalette(palette);
+    }
+    if (auto* summary = qobject_cast<QLabel*>(GetDlgItem(IDC_SUMMARY)))
+        summary->setWordWrap(true);
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "about/CColophonApp.h"
+
+int main(int argc, char** argv)
+{
+    CColophonApp app;
+    return app.Run(argc, argv);
+}

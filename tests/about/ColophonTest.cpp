@@ -1,0 +1,60 @@
+// The about window: picture, name and version, and it ends when closed.
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "about/CColophonDlg.h"
+#include "tests/helpers/TempHome.h"
+#include "ui/DialogTemplate.h"
+
+namespace {
+
+QString LabelText(const CColophonDlg& dialog, int id)
+{
+    const auto* label = qobject_cast<const QLabel*>(dialog.GetDlgItem(id));
+    return label ? label->text() : QString();
+}
+
+TEST(ColophonTest, ShowsTheProductPictureNameAndVersion)
+{
+    testing_support::TempHome home;
+    CColophonDlg dialog;
+    QPixmap picture;
+    QString product, version;
+    bool visible = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        visible = dialog.isVisible();
+        if (const auto* label = qobject_cast<const QLabel*>(dialog.GetDlgItem(CColophonDlg::IDC_PICTURE)))
+            picture = label->pixmap();
+        product = LabelText(dialog, CColophonDlg::IDC_PRODUCT);
+        version = LabelText(dialog, CColophonDlg::IDC_VERSION);
+        dialog.grab().save(QString::fromStdString(home.Root() + "/colophon.png"));
+        dialog.SendClicked(ui::IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(picture.size(), QSize(96, 96));
+    EXPECT_EQ(product, "Orvanta");
+    EXPECT_EQ(version, "Version 1.0.0");
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+}
+
+TEST(ColophonTest, ClosingTheWindowEndsIt)
+{
+    testing_support::TempHome home;
+    CColophonDlg dialog;
+    QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
+    EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,227 @@
+// The tray menu: its items for both logon states, the side title band, and which mouse message opens it.
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+
+#include "tests/agent/AgentFixture.h"
+#include "ui/Resources.h"
+
+namespace {
+
+using agent_test::AgentTest;
+
+struct Row {
+    std::string text; // "-" for a separator, "Help>" for the sub-menu item
+    int id;
+    int picture; // 0: none
+};
+
+std::vector<Row> Rows(const QMenu& menu)
+{
+    std::vector<Row> rows;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            rows.push_back({"-", 0, 0});
+            continue;
+        }
+        const std::string text = action->text().toStdString() + (action->menu() ? ">" : "");
+        int picture = 0;
+        if (!action->icon().isNull()) {
+            const QImage shown = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int id = 132; id <= 140 && picture == 0; ++id)
+                if (ui::LoadBitmapResource(id).toImage().convertToFormat(QImage::Format_ARGB32) == shown)
+                    picture = id;
+            if (picture == 0)
+                picture = -1; // a picture that is none of ours
+        }
+        rows.push_back({text, ui::CNewMenu::CommandId(action), picture});
+    }
+    return rows;
+}
+
+bool operator==(const Row& a, const Row& b)
+{
+    return a.text == b.text && a.id == b.id && a.picture == b.picture;
+}
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << "{" << row.text << ", " << row.id << ", " << row.picture << "}";
+}
+
+class TrayMenuTest : public AgentTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TrayMenuTest, ListsTheCommandsInOrderWithTheLogonItemReadFromTheBlock)
+{
+    const bool loggedOn = GetParam();
+    const auto block = SessionKeyMapping::Create();
+    ASSERT_TRUE(block);
+    if (loggedOn) {
+        const std::uint8_t key[16] = {1, 2, 3};
+        ASSERT_TRUE(SessionKeyMapping::Publish(key));
+    }
+    CWardenDlg dialog;
+    const auto menu = dialog.BuildTrayMenu();
+    const std::vector<Row> expected = {
+        {"About", 32773, 132},
+        {"Help>", 0, 0},
+        {"Homepage", 32771, 136},
+        {"-", 0, 0},
+        {"Options", 32777, 138},
+        {"Edit", 32774, 134},
+        {"-", 0, 0},
+        {loggedOn ? "Log off" : "Logon", 32778, 137},
+        {"-", 0, 0},
+        {"Exit", 32775, 135},
+    };
+    EXPECT_EQ(Rows(*menu), expected);
+
+    const QMenu* help = menu->actions().at(1)->menu();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(Rows(*help), (std::vector<Row>{{"Online Help", 32781, 139}, {"Support", 32782, 140}}));
+    EXPECT_EQ(menu->GetMenuTitle(), u"Orvanta");
+}
+
+INSTANTIATE_TEST_SUITE_P(LogonStates, TrayMenuTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "LoggedOn" : "LoggedOff"; });
+
+TEST_F(AgentTest, EachMenuReadsTheBlockAtItsOwnMoment)
+{
+    const auto block = SessionKeyMapping::Create();
+    CWardenDlg dialog;
+    const auto logonText = [&] { return dialog.BuildTrayMenu()->actions().at(7)->text().toStdString(); };
+    EXPECT_EQ(logonText(), "Logon");
+    const std::uint8_t key[16] = {9};
+    ASSERT_TRUE(SessionKeyMapping::Publish(key)); // logged on through another tool
+    EXPECT_EQ(logonText(), "Log off");
+    ASSERT_TRUE(SessionKeyMapping::Clear());
+    EXPECT_EQ(logonText(), "Logon");
+}
+
+TEST_F(AgentTest, TheTitleRunsUpADarkBandLeftOfTheItems)
+{
+    CWardenDlg dialog;
+    const auto menu = dialog.BuildTrayMenu();
+    const int band = menu->TitleBandWidth();
+    ASSERT_GT(band, 10);
+    const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(image.height(), 100);
+    for (const QAction* action : menu->actions())
+        EXPECT_GE(menu->actionGeometry(action).left(), band) << action->text().toStdString();
+
+    // The bottom of the band is the caption colour; the top is lighter; the white title sits in the middle.
+    const int x = band / 2;
+    const QColor bottom = image.pixelColor(x, image.height() - 4);
+    const QColor top = image.pixelColor(x, 3);
+    EXPECT_LT(std::abs(bottom.blue() - ui::CNewMenu::CaptionColor().blue()), 24);
+    EXPECT_GT(top.lightness(), bottom.lightness() + 30);
+    int whiteInMiddle = 0, whiteAtEnds = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int dx = 0; dx < band; ++dx) {
+            if (image.pixelColor(dx, y).lightness() < 235)
+                continue;
+            const bool middle = std::abs(y - image.height() / 2) < image.height() / 4;
+            (middle ? whiteInMiddle : whiteAtEnds)++;
+        }
+    }
+    EXPECT_GT(whiteInMiddle, 20);
+    EXPECT_EQ(whiteAtEnds, 0);
+    // The text runs upwards: it is taller than it is wide.
+    int minY = image.height(), maxY = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int dx = 2; dx < band - 2; ++dx)
+            if (image.pixelColor(dx, y).lightness() >= 235) {
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    EXPECT_GT(maxY - minY, band);
+}
+
+// Opens whatever the tray reports and notes the pop-up menu that appeared, choosing `choose` in it if given.
+struct MenuProbe {
+    QString title;
+    int items = 0;
+    bool opened = false;
+
+    void Arm(const QString& choose = {})
+    {
+        QTimer::singleShot(50, [this, choose] {
+            auto* menu = qobject_cast<ui::CNewMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            opened = true;
+            title = QString::fromStdU16String(menu->GetMenuTitle());
+            items = static_cast<int>(menu->actions().size());
+            for (QAction* action : menu->actions())
+                if (!choose.isEmpty() && action->text() == choose)
+                    menu->setActiveAction(action);
+            QKeyEvent key(QEvent::KeyPress, choose.isEmpty() ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &key);
+        });
+    }
+};
+
+TEST_F(AgentTest, OnlyTheRightButtonPressOpensTheMenu)
+{
+    const auto block = SessionKeyMapping::Create();
+    CWardenDlg dialog;
+    const struct {
+        const char* name;
+        long message;
+        bool opens;
+    } cases[] = {
+        {"left down", ui::WM_LBUTTONDOWN, false},     {"left up", ui::WM_LBUTTONUP, false},
+        {"left double", ui::WM_LBUTTONDBLCLK, false}, {"middle up", ui::WM_MBUTTONUP, false},
+        {"right up", ui::WM_RBUTTONUP, false},        {"move", 0x0200, false},
+        {"right down", ui::WM_RBUTTONDOWN, true},
+    };
+    for (const auto& c : cases) {
+        MenuProbe probe;
+        probe.Arm();
+        EXPECT_EQ(dialog.OnTrayCallback(CWardenDlg::kTrayIconId, c.message), 0);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 150)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(probe.opened, c.opens) << c.name;
+        if (c.opens) {
+            EXPECT_EQ(probe.title, "Orvanta");
+            EXPECT_EQ(probe.items, 10);
+        }
+    }
+    EXPECT_TRUE(Started(0, 0).empty()); // dismissing the menu runs nothing
+}
+
+TEST_F(AgentTest, AnItemChosenInTheOpenMenuRunsItsCommand)
+{
+    const auto block = SessionKeyMapping::Create();
+    CWardenDlg dialog;
+    MenuProbe probe;
+    probe.Arm("Edit");
+    dialog.OnTrayCallback(CWardenDlg::kTrayIconId, ui::WM_RBUTTONDOWN);
+    EXPECT_TRUE(probe.opened);
+    EXPECT_EQ(Started(), std::vector<std::string>{"Ledger"});
+}
+
+TEST(SystemTrayTest, OnlyAContextActivationIsARightButtonPress)
+{
+    EXPECT_EQ(ui::CSystemTray::MouseMessageFor(QSystemTrayIcon::Context), ui::WM_RBUTTONDOWN);
+    for (const auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick,
+                              QSystemTrayIcon::Unknown})
+        EXPECT_NE(ui::CSystemTray::MouseMessageFor(reason), ui::WM_RBUTTONDOWN) << reason;
+}
+
+TEST(SystemTrayTest, WithoutASystemTrayNothingIsAdded)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "this display has a system tray";
+    ui::CSystemTray tray;
+    bool called = false;
+    EXPECT_FALSE(tray.Create(QIcon(), u"Orvanta", 129, [&](unsigned, long) { called = true; }));
+    EXPECT_FALSE(tray.IsAdded());
+    EXPECT_EQ(tray.Icon(), nullptr);
+    tray.RemoveIcon(); // harmless when nothing was added
+    EXPECT_FALSE(called);
+}
+
+} // namespace

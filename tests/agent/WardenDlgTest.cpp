@@ -1,0 +1,160 @@
+// The agent's start-up, its hidden window, the vault that cannot be opened, and Exit.
+#include <QApplication>
+#include <QWindow>
+#include <filesystem>
+
+#include "agent/CWardenApp.h"
+#include "core/TopLevelGuard.h"
+#include "tests/agent/AgentFixture.h"
+
+namespace {
+
+using agent_test::AgentTest;
+
+// Notes what the world looks like at the moment the tray icon is added.
+class ProbedWarden : public CWardenDlg {
+public:
+    bool blockAtTray = false;
+    bool vaultAtTray = true;
+    std::string vaultFile;
+
+protected:
+    void AddTrayIcon() override
+    {
+        blockAtTray = platform::SharedBlock::Open(SessionKeyMapping::kName, SessionKeyMapping::kSize) != nullptr;
+        vaultAtTray = std::filesystem::exists(vaultFile);
+        CWardenDlg::AddTrayIcon();
+    }
+};
+
+TEST_F(AgentTest, StartupCreatesTheBlockBeforeTheTrayIconAndOpensTheVaultAfterIt)
+{
+    ProbedWarden dialog;
+    dialog.vaultFile = home_.VaultFile();
+    bool vaultDuringRun = false;
+    bool loggedOnDuringRun = true;
+    const int result = RunWith(dialog, [&] {
+        vaultDuringRun = std::filesystem::exists(home_.VaultFile());
+        loggedOnDuringRun = SessionKeyMapping::IsLoggedOn();
+        dialog.OnCommand(CWardenDlg::ID_EXIT);
+    });
+    EXPECT_EQ(result, ui::IDOK);
+    EXPECT_TRUE(dialog.blockAtTray);
+    EXPECT_FALSE(dialog.vaultAtTray);
+    EXPECT_TRUE(vaultDuringRun);
+    EXPECT_FALSE(loggedOnDuringRun); // a new block is clear
+    EXPECT_TRUE(dialog.HasSessionBlock());
+    EXPECT_FALSE(dialog.ApplicationIcon().isNull());
+}
+
+TEST_F(AgentTest, TheWindowNeverShowsWhateverAsksIt)
+{
+    CWardenDlg dialog;
+    std::vector<bool> visible;
+    RunWith(dialog, [&] {
+        visible.push_back(dialog.isVisible());
+        dialog.show();
+        visible.push_back(dialog.isVisible());
+        dialog.setVisible(true);
+        dialog.showNormal();
+        dialog.showMaximized();
+        dialog.raise();
+        dialog.activateWindow();
+        visible.push_back(dialog.isVisible());
+        if (QWindow* window = dialog.windowHandle())
+            window->show(); // past the widget, straight to the native window
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        visible.push_back(dialog.isVisible());
+        dialog.OnCommand(CWardenDlg::ID_EXIT);
+    });
+    EXPECT_EQ(visible, std::vector<bool>(4, false));
+}
+
+struct ExitCase {
+    const char* name;
+    int answer;
+    bool ends;
+};
+
+class ExitTest : public AgentTest, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitTest, AsksTheQuestionAndEndsOnAnythingButNo)
+{
+    answer = GetParam().answer;
+    bool readableAfterNo = false;
+    {
+        CWardenDlg dialog;
+        const int result = RunWith(dialog, [&] {
+            dialog.OnCommand(CWardenDlg::ID_EXIT);
+            QCoreApplication::processEvents();
+            readableAfterNo = BlockReadable();
+            if (GetParam().answer == platform::IDNO) {
+                answer = platform::IDYES;
+                dialog.OnCommand(CWardenDlg::ID_EXIT); // the test's own way out
+            }
+        });
+        EXPECT_EQ(result, ui::IDOK);
+    }
+    ASSERT_FALSE(shown.empty());
+    const platform::MessageRequest& question = shown.front();
+    EXPECT_EQ(question.text, u"If you exit Orvanta Daemon,it will cannot work,are you sure to do this?");
+    EXPECT_EQ(question.caption, u"Orvanta");
+    EXPECT_EQ(question.icon, platform::MsgIcon::Question);
+    EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
+    // No keeps the agent and its block; an ending agent asked exactly once.
+    EXPECT_EQ(shown.size(), GetParam().ends ? 1u : 2u);
+    if (!GetParam().ends)
+        EXPECT_TRUE(readableAfterNo);
+    // Once the agent has ended nobody can read the block, and with it the session key.
+    EXPECT_FALSE(BlockReadable());
+    EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitTest,
+                         testing::Values(ExitCase{"Yes", platform::IDYES, true}, ExitCase{"No", platform::IDNO, false},
+                                         ExitCase{"ClosedBox", platform::IDCANCEL, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AgentTest, ExitWhileLoggedOnLeavesNoSessionKeyBehind)
+{
+    std::uint8_t key[16];
+    for (int i = 0; i < 16; ++i)
+        key[i] = static_cast<std::uint8_t>(0xA0 + i);
+    {
+        CWardenDlg dialog;
+        RunWith(dialog, [&] {
+            ASSERT_TRUE(SessionKeyMapping::Publish(key));
+            ASSERT_TRUE(SessionKeyMapping::IsLoggedOn());
+            dialog.OnCommand(CWardenDlg::ID_EXIT);
+        });
+    }
+    std::uint8_t read[16] = {};
+    EXPECT_EQ(SessionKeyMapping::ReadSessionKey(read), 0);
+    EXPECT_FALSE(SessionKeyMapping::Publish(key));
+    // A new agent starts clear: the user logs on again.
+    CWardenDlg next;
+    RunWith(next, [&] {
+        EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+        next.OnCommand(CWardenDlg::ID_EXIT);
+    });
+}
+
+TEST_F(AgentTest, AVaultThatCannotBeOpenedEndsTheAgentWithAMessageAndNothingLeftBehind)
+{
+    std::filesystem::remove_all(home_.DataFolder()); // no data folder: the vault cannot be opened
+    bool blockDuringMessage = true;
+    onMessage = [&](const platform::MessageRequest&) { blockDuringMessage = BlockReadable(); };
+    CWardenApp app;
+    const int code = RunGuarded([&] {
+        app.InitInstance();
+        return app.ExitCode();
+    });
+    EXPECT_NE(code, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().caption, u"Orvanta");
+    EXPECT_EQ(shown.front().text, u"unable to open database");
+    EXPECT_FALSE(blockDuringMessage); // the window, its icon and its block were gone before the message
+}
+
+} // namespace
