@@ -1,0 +1,165 @@
+#include "skin/CSkinButton.h"
+
+#include <QBitmap>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/CDialog.h"
+
+namespace {
+
+constexpr QRgb kShapeColour = 0xFFFF00FF; // 255 0 255, whatever the theme's transparent colour
+
+} // namespace
+
+CSkinButton::CSkinButton(QPushButton& button, ui::CDialog& dialog, const CMyBitmap& bitmap, const QColor& faceColour,
+                         const QColor& textColour)
+    : QObject(&button), button_(button), dialog_(dialog), picture_(bitmap.SharedPicture()), face_(faceColour),
+      text_(textColour)
+{
+    setObjectName(QStringLiteral("skinButton"));
+    button_.setMouseTracking(true);
+    button_.installEventFilter(this);
+    Refresh();
+}
+
+int CSkinButton::ChooseFrame(bool enabled, bool over, bool pressed, bool focused)
+{
+    if (!enabled)
+        return kDisabled;
+    if (over)
+        return pressed ? kPressed : kOver;
+    return focused ? kOver : kNormal;
+}
+
+int CSkinButton::CurrentFrame() const
+{
+    return ChooseFrame(button_.isEnabled(), over_, pressed_, button_.hasFocus());
+}
+
+bool CSkinButton::InShape(const QPoint& pos) const
+{
+    return button_.mask().isEmpty() ? button_.rect().contains(pos) : button_.mask().contains(pos);
+}
+
+void CSkinButton::Refresh()
+{
+    if (!picture_->loaded)
+        return;
+    const int frame = CurrentFrame();
+    if (frame != shownFrame_ || shown_.size() != button_.size()) {
+        shownFrame_ = frame;
+        shown_ = picture_->Scaled(frame, button_.size());
+        if (!shown_.isNull()) {
+            const QRegion shape(QBitmap::fromImage(shown_.createMaskFromColor(kShapeColour, Qt::MaskOutColor)));
+            if (shape != button_.mask())
+                button_.setMask(shape);
+        }
+    }
+    button_.update();
+}
+
+void CSkinButton::Paint()
+{
+    QPainter painter(&button_);
+    if (!shown_.isNull()) {
+        QImage picture = shown_;
+        // Outside the shape anyway; kept transparent for renderings that ignore the shape.
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (line[x] == kShapeColour)
+                    line[x] = 0;
+            }
+        }
+        painter.drawImage(0, 0, picture);
+    }
+    painter.setFont(dialog_.font());
+    painter.setPen(button_.isEnabled() ? text_ : QColor::fromRgba(kDisabledText));
+    painter.drawText(button_.rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, button_.text());
+}
+
+void CSkinButton::SetOver(bool over)
+{
+    if (over == over_)
+        return;
+    over_ = over;
+    Refresh();
+}
+
+void CSkinButton::Press()
+{
+    over_ = true;
+    pressed_ = true;
+    button_.setFocus(Qt::MouseFocusReason);
+    Refresh();
+}
+
+void CSkinButton::Release()
+{
+    if (!pressed_)
+        return;
+    pressed_ = false;
+    const bool click = over_;
+    over_ = false;
+    Refresh();
+    if (click)
+        dialog_.SendClicked(button_.property("ctrlId").toInt());
+}
+
+bool CSkinButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &button_ || !picture_->loaded)
+        return false;
+    switch (event->type()) {
+    case QEvent::Paint:
+        Paint();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto& mouse = static_cast<QMouseEvent&>(*event);
+        if (!button_.isEnabled())
+            return true;
+        if (event->type() == QEvent::MouseMove)
+            SetOver(InShape(mouse.position().toPoint()));
+        else if (event->type() == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton)
+            Press();
+        else if (event->type() == QEvent::MouseButtonRelease && mouse.button() == Qt::LeftButton)
+            Release();
+        return true;
+    }
+    case QEvent::Enter:
+        SetOver(InShape(static_cast<QEnterEvent&>(*event).position().toPoint()));
+        return false;
+    case QEvent::Leave:
+        if (!pressed_)
+            SetOver(false);
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto& key = static_cast<QKeyEvent&>(*event);
+        if (key.key() != Qt::Key_Space)
+            return false;
+        if (!key.isAutoRepeat()) {
+            if (event->type() == QEvent::KeyPress)
+                Press();
+            else
+                Release();
+        }
+        return true;
+    }
+    case QEvent::EnabledChange:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Resize:
+        Refresh();
+        return false;
+    default:
+        return false;
+    }
+}

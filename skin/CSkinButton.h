@@ -1,0 +1,51 @@
+#pragma once
+// The skinned look and input of one push button: drawn from the theme's button picture, shaped by its magenta
+// pixels, clicks sent to the dialog under the button's id. Lives as a child of its button.
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <memory>
+
+#include "skin/CMyBitmap.h"
+
+class QPushButton;
+
+namespace ui {
+class CDialog;
+}
+
+class CSkinButton : public QObject {
+    Q_OBJECT
+public:
+    // Frames of the button picture.
+    enum Frame { kNormal = 0, kPressed = 1, kDisabled = 2, kOver = 3 };
+
+    CSkinButton(QPushButton& button, ui::CDialog& dialog, const CMyBitmap& bitmap, const QColor& faceColour,
+                const QColor& textColour);
+
+    static int ChooseFrame(bool enabled, bool over, bool pressed, bool focused);
+    static constexpr QRgb kDisabledText = 0xFF646464; // 100 100 100
+
+    int CurrentFrame() const;
+    bool IsOver() const { return over_; }
+    bool IsPressed() const { return pressed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Refresh();
+    void Paint();
+    void SetOver(bool over);
+    void Press();
+    void Release();
+    bool InShape(const QPoint& pos) const;
+
+    QPushButton& button_;
+    ui::CDialog& dialog_;
+    std::shared_ptr<const skin::ButtonPicture> picture_;
+    QColor face_, text_;
+    bool over_ = false, pressed_ = false;
+    int shownFrame_ = -1;
+    QImage shown_;
+};
