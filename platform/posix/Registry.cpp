@@ -76,20 +76,28 @@ bool KeyExists(const RegDocument& document, Hive hive, const std::u16string& pat
                        [&](const RegKeyEntry& key) { return SameRegName(key.path, path) || IsBelow(key.path, path); });
 }
 
-// Adds the key and each missing level above it (the hive's root itself is never a section of its own).
+// Adds the key and each missing level above it (the hive's root itself is never a section of its own). Levels
+// that exist keep the case they were created with.
 RegKeyEntry& EnsureKey(RegDocument& document, Hive hive, const std::u16string& path)
 {
-    const std::size_t rootLength = std::u16string(RootName(hive)).size();
-    for (std::size_t slash = path.find(u'\\', rootLength + 1); slash != std::u16string::npos;
-         slash = path.find(u'\\', slash + 1)) {
-        const std::u16string parent = path.substr(0, slash);
-        if (!FindKey(document, parent))
-            document.keys.push_back(RegKeyEntry{parent, {}});
+    std::u16string spelled = RootName(hive);
+    RegKeyEntry* key = nullptr;
+    std::size_t start = spelled.size() + 1;
+    while (start <= path.size()) {
+        auto end = path.find(u'\\', start);
+        if (end == std::u16string::npos)
+            end = path.size();
+        spelled += u'\\';
+        spelled.append(path, start, end - start);
+        key = FindKey(document, spelled);
+        if (!key) {
+            document.keys.push_back(RegKeyEntry{spelled, {}});
+            key = &document.keys.back();
+        }
+        spelled = key->path;
+        start = end + 1;
     }
-    if (RegKeyEntry* key = FindKey(document, path))
-        return *key;
-    document.keys.push_back(RegKeyEntry{path, {}});
-    return document.keys.back();
+    return *key;
 }
 
 RegDocument Load(const std::string& file)

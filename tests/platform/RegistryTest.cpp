@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "tests/helpers/TempHome.h"
+#include "tests/platform/ChildProcess.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::ReadFile;
+using testing_support::TempHome;
+using testing_support::WriteFile;
+
+RegValue Raw(std::uint32_t type, std::vector<std::uint8_t> data)
+{
+    RegValue value;
+    value.type = type;
+    value.data = std::move(data);
+    return value;
+}
+
+bool operator==(const RegValue& a, const RegValue& b)
+{
+    return a.type == b.type && a.data == b.data;
+}
+
+class Registry : public ::testing::Test {
+protected:
+    TempHome home;
+    std::string userFile = home.ConfigHome() + "/orvanta/user.reg";
+};
+
+TEST_F(Registry, FilesFollowTheXdgFolders)
+{
+    EXPECT_EQ(RegistryFile(Hive::CurrentUser), FromNative(userFile));
+    EXPECT_EQ(RegistryFile(Hive::LocalMachine), FromNative(home.SystemConfig() + "/orvanta/machine.reg"));
+    EXPECT_EQ(RegistryFile(Hive::ClassesRoot), FromNative(home.ConfigHome() + "/orvanta/classes.reg"));
+}
+
+TEST_F(Registry, EveryTypeRoundTripsExactly)
+{
+    std::vector<std::uint8_t> long_binary;
+    for (int i = 0; i < 100; ++i)
+        long_binary.push_back(static_cast<std::uint8_t>(i * 7));
+    const std::pair<const char16_t*, RegValue> cases[] = {
+        {u"text", RegValue::String(u"C:\\Program Files\\\"Orvanta\" \u00e9\U0001F511")},
+        {u"empty text", RegValue::String(u"")},
+        {u"expand", RegValue::String(u"%HOME%\\x", REG_EXPAND_SZ)},
+        {u"dword", RegValue::Dword(0xDEADBEEF)},
+        {u"binary", Raw(REG_BINARY, long_binary)},
+        {u"no bytes", Raw(REG_BINARY, {})},
+        {u"odd text", Raw(REG_SZ, {0x41, 0x00, 0x42})},
+        {u"unterminated", Raw(REG_SZ, {0x41, 0x00, 0x42, 0x00})},
+        {u"inner zero", Raw(REG_SZ, {0x41, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00})},
+        {u"zero-length text", Raw(REG_SZ, {})},
+        {u"line break", RegValue::String(u"two\nlines")},
+        {u"short dword", Raw(REG_DWORD, {1, 2})},
+        {u"", RegValue::String(u"the default")},
+    };
+    for (const auto& [name, value] : cases)
+        ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Types", name, value));
+    for (const auto& [name, value] : cases) {
+        auto read = RegQueryValue(Hive::CurrentUser, u"software\\types", name);
+        ASSERT_TRUE(read.has_value()) << ToAnsi(name);
+        EXPECT_TRUE(*read == value) << ToAnsi(name);
+    }
+    EXPECT_EQ(RegQueryValue(Hive::CurrentUser, u"Software\\Types", u"absent"), std::nullopt);
+    EXPECT_EQ(RegQueryValue(Hive::CurrentUser, u"Software\\Absent", u"text"), std::nullopt);
+    EXPECT_EQ(RegQueryValue(Hive::LocalMachine, u"Software\\Types", u"text"), std::nullopt);
+}
+
+TEST_F(Registry, WritesTheExportText)
+{
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"software\\Orvanta", u"AppPwdMode", RegValue::Dword(2)));
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"SOFTWARE\\orvanta", u"Path", RegValue::String(u"C:\\a \"b\"")));
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"", RegValue::String(u"x")));
+    ASSERT_TRUE(
+        RegSetValue(Hive::CurrentUser, u"Software\\Orvanta\\Sub", u"Dir", RegValue::String(u"AB", REG_EXPAND_SZ)));
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta\\Sub", u"Bin", Raw(REG_BINARY, {1, 0xab})));
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta\\Sub", u"Odd", Raw(REG_SZ, {0x41})));
+    EXPECT_EQ(ReadFile(userFile), "Windows Registry Editor Version 5.00\n"
+                                  "\n"
+                                  "[HKEY_CURRENT_USER\\software]\n"
+                                  "\n"
+                                  "[HKEY_CURRENT_USER\\software\\Orvanta]\n"
+                                  "@=\"x\"\n"
+                                  "\"AppPwdMode\"=dword:00000002\n"
+                                  "\"Path\"=\"C:\\\\a \\\"b\\\"\"\n"
+                                  "\n"
+                                  "[HKEY_CURRENT_USER\\software\\Orvanta\\Sub]\n"
+                                  "\"Dir\"=hex(2):41,00,42,00,00,00\n"
+                                  "\"Bin\"=hex:01,ab\n"
+                                  "\"Odd\"=hex(1):41\n"
+                                  "\n");
+    struct stat info {};
+    ASSERT_EQ(stat(userFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat((home.ConfigHome() + "/orvanta").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(Registry, ReadsHandWrittenText)
+{
+    WriteFile(userFile, "Windows Registry Editor Version 5.00\r\n\r\n; a comment\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\Hand]\r\n"
+                        "\"Long\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,\\\r\n"
+                        "  18,19\r\n"
+                        "\"Mode\"=dword:0000000A\r\n"
+                        "\"Broken\"=dword:xyz\r\n"
+                        "\"Gone\"=-\r\n"
+                        "[-HKEY_CURRENT_USER\\Software\\Deleted]\r\n"
+                        "\"Ignored\"=\"x\"\r\n");
+    auto binary = RegQueryValue(Hive::CurrentUser, u"Software\\Hand", u"long");
+    ASSERT_TRUE(binary.has_value());
+    EXPECT_EQ(binary->type, REG_BINARY);
+    EXPECT_EQ(binary->data.size(), 26u);
+    EXPECT_EQ(binary->data[25], 0x19);
+    EXPECT_TRUE(*RegQueryValue(Hive::CurrentUser, u"Software\\Hand", u"Mode") == RegValue::Dword(10));
+    EXPECT_EQ(RegQueryValue(Hive::CurrentUser, u"Software\\Hand", u"Broken"), std::nullopt);
+    EXPECT_EQ(RegQueryValue(Hive::CurrentUser, u"Software\\Hand", u"Gone"), std::nullopt);
+    EXPECT_FALSE(RegKeyExists(Hive::CurrentUser, u"Software\\Deleted"));
+}
+
+TEST_F(Registry, KeysCompareCaseInsensitivelyAndKeepTheirCase)
+{
+    EXPECT_FALSE(RegKeyExists(Hive::CurrentUser, u"Software\\Orvanta"));
+    ASSERT_TRUE(RegCreateKey(Hive::CurrentUser, u"software\\Orvanta\\Deep"));
+    EXPECT_TRUE(RegKeyExists(Hive::CurrentUser, u"SOFTWARE\\ORVANTA"));
+    EXPECT_TRUE(RegKeyExists(Hive::CurrentUser, u"Software\\orvanta\\deep"));
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"SOFTWARE\\ORVANTA", u"Mode", RegValue::Dword(1)));
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"software\\orvanta", u"MODE", RegValue::Dword(2)));
+    EXPECT_TRUE(*RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"mode") == RegValue::Dword(2));
+    const std::string text = ReadFile(userFile);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\software\\Orvanta]\n\"Mode\"=dword:00000002"), std::string::npos);
+
+    EXPECT_TRUE(RegDeleteValue(Hive::CurrentUser, u"Software\\Orvanta", u"mode"));
+    EXPECT_FALSE(RegDeleteValue(Hive::CurrentUser, u"Software\\Orvanta", u"mode"));
+    EXPECT_TRUE(RegDeleteKey(Hive::CurrentUser, u"SOFTWARE\\orvanta"));
+    EXPECT_FALSE(RegKeyExists(Hive::CurrentUser, u"Software\\Orvanta\\Deep"));
+    EXPECT_TRUE(RegKeyExists(Hive::CurrentUser, u"Software"));
+    EXPECT_FALSE(RegDeleteKey(Hive::CurrentUser, u"Software\\Orvanta"));
+    EXPECT_FALSE(RegCreateKey(Hive::CurrentUser, u"Software\\\\Empty level"));
+}
+
+TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing)
+{
+    const std::string helper = testing_support::HelperPath("platform_helper");
+    testing_support::ChildProcess first({helper, "regwrite", "first", "60"});
+    testing_support::ChildProcess second({helper, "regwrite", "second", "60"});
+    ASSERT_TRUE(first.Started() && second.Started());
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_EQ(second.Wait(), 0);
+    for (int i = 0; i < 60; ++i) {
+        for (const char* prefix : {"first", "second"}) {
+            auto value = RegQueryValue(Hive::CurrentUser, u"Software\\Race", FromNative(prefix + std::to_string(i)));
+            ASSERT_TRUE(value.has_value()) << prefix << i;
+            EXPECT_TRUE(*value == RegValue::Dword(static_cast<std::uint32_t>(i)));
+        }
+    }
+}
+
+TEST_F(Registry, UnwritableMachineHiveFailsCleanly)
+{
+    setenv("XDG_CONFIG_DIRS", "/proc/orvanta-nowhere", 1);
+    EXPECT_FALSE(RegSetValue(Hive::LocalMachine, u"Software\\Orvanta", u"InstallDir", RegValue::String(u"/x")));
+    EXPECT_EQ(RegQueryValue(Hive::LocalMachine, u"Software\\Orvanta", u"InstallDir"), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/MessageService.h"
+#include "platform/SystemVersion.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(SystemVersion, IsNotWindowsNt)
+{
+    SystemVersion version;
+    version.isNt = true;
+    ASSERT_TRUE(QuerySystemVersion(version));
+    EXPECT_FALSE(version.isNt);
+    EXPECT_GT(version.major, 0u);
+}
+
+TEST(MessageService, FallbackPrintsAndGivesTheDefaultAnswer)
+{
+    SetMessageHandler(nullptr);
+    struct Case {
+        MsgButtons buttons;
+        int answer;
+    };
+    for (const Case& c : {Case{MsgButtons::Ok, IDOK}, Case{MsgButtons::OkCancel, IDOK}, Case{MsgButtons::YesNo, IDYES},
+                          Case{MsgButtons::YesNoCancel, IDYES}}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ShowMessage(nullptr, u"Log on first. ", u"Orvanta", MsgIcon::Warning, c.buttons), c.answer);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Orvanta: Log on first. \n");
+    }
+}
+
+TEST(MessageService, HandlerSeesTheRequestAndAnswers)
+{
+    MessageRequest seen;
+    SetMessageHandler([&](const MessageRequest& request) {
+        seen = request;
+        return IDNO;
+    });
+    int owner = 0;
+    EXPECT_EQ(ShowMessage(&owner, u"Delete?", u"Orvanta Information", MsgIcon::Question, MsgButtons::YesNo), IDNO);
+    EXPECT_EQ(seen.owner, &owner);
+    EXPECT_EQ(seen.text, u"Delete?");
+    EXPECT_EQ(seen.caption, u"Orvanta Information");
+    EXPECT_EQ(seen.icon, MsgIcon::Question);
+    EXPECT_EQ(seen.buttons, MsgButtons::YesNo);
+    SetMessageHandler(nullptr);
+}
+
+} // namespace
