@@ -1,0 +1,170 @@
+// Draws the icons of the master key tools: 128, a keyhole in the suite's shield (the logon tool's window icon),
+// and 129, a key in the same shield (the setup tool's icon and the logon dialog's picture).
+// Usage: tools_art <keysetup/icons> <logon/icons> [preview folder]
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QString>
+#include <cstdio>
+
+namespace {
+
+const QColor kDeepBlue("#1E3A5F"), kLightBlue("#2F5D8A"), kTeal("#2A9D8F"), kGold("#E9C46A"), kDarkGold("#B8923A"),
+    kSurface("#F4F6F8"), kWhite("#FFFFFF");
+
+// Every drawing is made on a 64 x 64 grid and scaled to the requested size.
+QPainterPath ShieldPath()
+{
+    QPainterPath shield;
+    shield.moveTo(32, 3);
+    shield.cubicTo(40, 7, 48, 9, 55, 9);
+    shield.lineTo(55, 30);
+    shield.cubicTo(55, 46, 44, 55, 32, 61);
+    shield.cubicTo(20, 55, 9, 46, 9, 30);
+    shield.lineTo(9, 9);
+    shield.cubicTo(16, 9, 24, 7, 32, 3);
+    shield.closeSubpath();
+    return shield;
+}
+
+void DrawShield(QPainter& p)
+{
+    const QPainterPath shield = ShieldPath();
+    QLinearGradient body(0, 3, 0, 61);
+    body.setColorAt(0, kLightBlue);
+    body.setColorAt(1, kDeepBlue);
+    p.setPen(QPen(kTeal, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(body);
+    p.drawPath(shield);
+
+    // A soft sheen on the upper left half gives the shield some depth without clutter.
+    QPainterPath sheen;
+    sheen.moveTo(32, 7);
+    sheen.cubicTo(25, 10.5, 18, 12, 13, 12);
+    sheen.lineTo(13, 30);
+    sheen.cubicTo(13, 36, 15, 41, 18, 45);
+    sheen.lineTo(32, 24);
+    sheen.closeSubpath();
+    QColor light = kWhite;
+    light.setAlpha(34);
+    p.setPen(Qt::NoPen);
+    p.setBrush(light);
+    p.drawPath(sheen);
+}
+
+QBrush GoldBrush(double top, double bottom)
+{
+    QLinearGradient gold(0, top, 0, bottom);
+    gold.setColorAt(0, kGold.lighter(112));
+    gold.setColorAt(1, kGold.darker(108));
+    return gold;
+}
+
+void DrawKeyhole(QPainter& p)
+{
+    p.save();
+    p.scale(0.1, 0.1); // a finer grid for the boolean path operation
+    QPainterPath hole;
+    hole.addEllipse(QPointF(320, 250), 85, 85);
+    QPainterPath slot;
+    slot.moveTo(286, 290);
+    slot.lineTo(354, 290);
+    slot.lineTo(380, 470);
+    slot.quadTo(380, 485, 365, 485);
+    slot.lineTo(275, 485);
+    slot.quadTo(260, 485, 260, 470);
+    slot.closeSubpath();
+    p.setPen(QPen(kDarkGold, 12));
+    p.setBrush(GoldBrush(160, 490));
+    p.drawPath(hole.united(slot));
+    // The dark core of the keyhole.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDeepBlue.darker(130));
+    p.drawEllipse(QPointF(320, 250), 32, 32);
+    QPainterPath core;
+    core.moveTo(306, 260);
+    core.lineTo(334, 260);
+    core.lineTo(346, 420);
+    core.lineTo(294, 420);
+    core.closeSubpath();
+    p.drawPath(core);
+    p.restore();
+}
+
+void DrawKey(QPainter& p)
+{
+    // Boolean path operations flatten curves at one unit; work on a ten times finer grid so the bow stays round.
+    p.save();
+    p.translate(32, 31);
+    p.rotate(-45);
+    p.scale(0.1, 0.1);
+    QPainterPath key;
+    key.addEllipse(QPointF(-120, 0), 88, 88);
+    QPainterPath shaft;
+    shaft.addRoundedRect(QRectF(-40, -26, 230, 52), 12, 12);
+    shaft.addRect(QRectF(90, 20, 36, 60));
+    shaft.addRect(QRectF(146, 20, 36, 42));
+    QPainterPath hole;
+    hole.addEllipse(QPointF(-120, 0), 36, 36);
+    key = key.united(shaft).subtracted(hole);
+    p.setPen(QPen(kDarkGold, 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(GoldBrush(-90, 90));
+    p.drawPath(key);
+    p.restore();
+}
+
+QImage Draw(int size, void (*glyph)(QPainter&))
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    DrawShield(p);
+    glyph(p);
+    p.end();
+    return image;
+}
+
+bool Save(const QImage& image, const QString& path)
+{
+    if (image.save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tools_art <keysetup/icons> <logon/icons> [preview folder]\n");
+        return 2;
+    }
+    const QString keysmith = QString::fromLocal8Bit(argv[1]);
+    const QString unlocker = QString::fromLocal8Bit(argv[2]);
+    const QImage keyhole = Draw(64, DrawKeyhole);
+    const QImage key = Draw(64, DrawKey);
+    bool ok =
+        Save(key, keysmith + "/129.png") && Save(keyhole, unlocker + "/128.png") && Save(key, unlocker + "/129.png");
+    if (argc > 3) {
+        // Large copies on a light surface, to judge the drawing.
+        QImage sheet(560, 280, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(kSurface);
+        QPainter p(&sheet);
+        p.drawImage(QRect(10, 10, 256, 256), Draw(256, DrawKeyhole));
+        p.drawImage(QRect(290, 10, 256, 256), Draw(256, DrawKey));
+        p.drawImage(QRect(10, 10, 32, 32), keyhole.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        p.drawImage(QRect(290, 10, 32, 32), key.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        p.drawImage(QRect(50, 10, 16, 16), keyhole.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        p.drawImage(QRect(330, 10, 16, 16), key.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        p.end();
+        ok = Save(sheet, QString::fromLocal8Bit(argv[3]) + "/tools-icons-preview.png") && ok;
+    }
+    return ok ? 0 : 1;
+}

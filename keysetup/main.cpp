@@ -1,0 +1,7 @@
+#include "keysetup/CKeysmithApp.h"
+
+int main(int argc, char** argv)
+{
+    CKeysmithApp app;
+    return app.Run(argc, argv);
+}

@@ -1,0 +1,95 @@
+#include "logon/CUnlockerDlg.h"
+
+#include "core/MasterKeyStore.h"
+#include "core/Secure.h"
+#include "platform/MessageService.h"
+#include "skin/ApplySkin.h"
+#include "ui/Resources.h"
+
+using namespace ui;
+
+namespace {
+constexpr std::uint32_t kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
+// Reserved up front so that reading the key does not leave reallocated, unwiped copies behind.
+constexpr std::size_t kKeyCapacity = 256;
+} // namespace
+
+const DialogTemplate& CUnlockerDlg::DialogTemplate102()
+{
+    static const DialogTemplate dialog{
+        CUnlockerDlg::IDD,
+        u"                     Orvanta Logon",
+        kDialogStyle,
+        u"MS Shell Dlg",
+        8,
+        274,
+        58,
+        {
+            {IDOK, kButtonClass, u"OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 210, 9, 50, 16},
+            {IDCANCEL, kButtonClass, u"Cancel", kChild | WS_TABSTOP | BS_PUSHBUTTON, 210, 28, 50, 16},
+            {IDC_STATIC, kStaticClass, u"please first input your master key.", kChild | SS_LEFT, 46, 14, 121, 10},
+            {IDC_STATIC, kStaticClass, u"129", kChild | SS_ICON, 15, 15, 21, 20},
+            {IDC_STATIC, kStaticClass, u"Master Key:", kChild | SS_LEFT, 46, 34, 44, 10},
+            {IDC_MASTERKEY, kEditClass, u"", kChild | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 94, 30,
+             111, 14},
+        },
+    };
+    return dialog;
+}
+
+CUnlockerDlg::CUnlockerDlg(QWidget* parent) : CDialog(DialogTemplate102(), parent)
+{
+    masterKey_.reserve(kKeyCapacity);
+    OnClicked(IDOK, [this] { OnOK(); });
+    OnClicked(IDCANCEL, [this] { OnCancel(); });
+}
+
+CUnlockerDlg::~CUnlockerDlg()
+{
+    SecureWipe(masterKey_);
+}
+
+bool CUnlockerDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    icon_ = LoadIconResource(128);
+    SetIcon(icon_);
+    ApplySkin(*this, SetupThemePath(), skinWin_, buttonBitmap_);
+    return true;
+}
+
+void CUnlockerDlg::DoDataExchange(CDataExchange& dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_MASTERKEY, masterKey_);
+}
+
+void CUnlockerDlg::OnOK()
+{
+    UpdateData(true);
+    ScopedWipe wipe(masterKey_);
+    MasterKeyStore store;
+    store.Open();
+    if (store.Unlock(masterKey_)) {
+        store.Close();
+        ClearField();
+        EndDialog(IDOK);
+        return;
+    }
+    platform::ShowMessage(static_cast<QWidget*>(this), u"Master key is error,please check it and input again",
+                          u"Orvanta Information", platform::MsgIcon::Error);
+    store.Close();
+}
+
+void CUnlockerDlg::OnCancel()
+{
+    ClearField();
+    CDialog::OnCancel();
+}
+
+void CUnlockerDlg::ClearField()
+{
+    WipeDlgItem(IDC_MASTERKEY);
+    SecureWipe(masterKey_);
+}

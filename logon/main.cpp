@@ -1,0 +1,7 @@
+#include "logon/CUnlockerApp.h"
+
+int main(int argc, char** argv)
+{
+    CUnlockerApp app;
+    return app.Run(argc, argv);
+}

@@ -1,0 +1,76 @@
+// orvanta-install <installation folder>: prepares this user for the suite installed in that folder. Makes the
+// data folder (owner only), records the folder in the settings file ("SetupPath") and, where this user may
+// write the machine-wide registry, as "InstallDir".
+#include <boost/filesystem.hpp>
+#include <iostream>
+#include <unistd.h>
+
+#include "core/VaultPaths.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// Root may always write; otherwise the hive's file, or the nearest folder that would hold it, must be writable.
+bool MayWriteMachineHive()
+{
+    if (geteuid() == 0)
+        return true;
+    fs::path target(platform::ToNative(platform::RegistryFile(platform::Hive::LocalMachine)));
+    boost::system::error_code error;
+    while (!target.empty() && !fs::exists(target, error))
+        target = target.parent_path();
+    return !target.empty() && access(target.c_str(), W_OK) == 0;
+}
+
+bool MakeDataFolder()
+{
+    std::u16string documents;
+    if (!VaultPaths::GetDocumentsFolder(documents))
+        return false;
+    const fs::path folder(platform::ToNative(platform::JoinPath(documents, u"Orvanta")));
+    boost::system::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder, error))
+        return false;
+    fs::permissions(folder, fs::owner_all, error);
+    return !error;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::cerr << "usage: orvanta-install <installation folder>\n";
+        return 2;
+    }
+    boost::system::error_code error;
+    const fs::path installFolder = fs::canonical(argv[1], error);
+    if (error || !fs::is_directory(installFolder, error)) {
+        std::cerr << "orvanta-install: not a folder: " << argv[1] << '\n';
+        return 2;
+    }
+    const std::u16string folder = platform::FromNative(installFolder.string());
+
+    int result = 0;
+    if (!MakeDataFolder()) {
+        std::cerr << "orvanta-install: cannot make the data folder\n";
+        result = 2;
+    }
+    if (!VaultPaths::WriteSetupPath(folder)) {
+        std::cerr << "orvanta-install: cannot record the installation folder in the settings file\n";
+        result = 2;
+    }
+    if (MayWriteMachineHive()) {
+        if (!platform::RegSetValue(platform::Hive::LocalMachine, u"Software\\Orvanta", u"InstallDir",
+                                   platform::RegValue::String(folder))) {
+            std::cerr << "orvanta-install: cannot record the installation folder in the registry\n";
+            result = 2;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,157 @@
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "core/MasterKeyStore.h"
+#include "core/SessionKeyMapping.h"
+#include "logon/CUnlockerApp.h"
+#include "logon/CUnlockerDlg.h"
+#include "tests/helpers/TempHome.h"
+#include "tests/keysetup/DialogDriver.h"
+
+using testing_support::MessageRecorder;
+using testing_support::WhenShown;
+
+namespace {
+
+constexpr const char16_t* kKeyError = u"Master key is error,please check it and input again";
+
+QLineEdit* Field(CUnlockerDlg& dlg)
+{
+    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(CUnlockerDlg::IDC_MASTERKEY));
+}
+
+class UnlockerTest : public ::testing::Test {
+protected:
+    UnlockerTest()
+    {
+        // Each case is its own process: the stand-in setup tool reads these from the environment we hand down.
+        log_ = home_.Root() + "/starts.log";
+        setenv("ORVANTA_TEST_LOG", log_.c_str(), 1);
+    }
+
+    static void CreateKey(const std::u16string& key)
+    {
+        MasterKeyStore store;
+        store.Open();
+        ASSERT_TRUE(store.CreateMasterKey(key));
+    }
+
+    int Run(std::function<void(CUnlockerDlg&)> action)
+    {
+        if (action)
+            WhenShown<CUnlockerDlg>(std::move(action));
+        CUnlockerApp app;
+        app.InitInstance();
+        return app.ExitCode();
+    }
+
+    // Types the key and presses OK; true when the dialog stayed up.
+    static bool TryKey(CUnlockerDlg& dlg, const QString& key)
+    {
+        Field(dlg)->clear();
+        QTest::keyClicks(Field(dlg), key);
+        dlg.SendClicked(ui::IDOK);
+        return dlg.isVisible();
+    }
+
+    void ExpectKeyError(const CUnlockerDlg& dlg, std::size_t count)
+    {
+        ASSERT_EQ(messages_.shown.size(), count);
+        const auto& message = messages_.shown.back();
+        EXPECT_EQ(message.text, kKeyError);
+        EXPECT_EQ(message.caption, u"Orvanta Information");
+        EXPECT_EQ(message.icon, platform::MsgIcon::Error);
+        EXPECT_EQ(message.owner, static_cast<const QWidget*>(&dlg)) << "owned by the dialog";
+    }
+
+    testing_support::TempHome home_;
+    MessageRecorder messages_;
+    std::string log_;
+};
+
+TEST_F(UnlockerTest, RightKeyWithCreatorRunningLogsOnByEnter)
+{
+    const auto block = SessionKeyMapping::Create();
+    ASSERT_TRUE(block);
+    CreateKey(u"right key");
+    const int code = Run([](CUnlockerDlg& dlg) {
+        QTest::keyClicks(Field(dlg), "right key");
+        QTest::keyClick(Field(dlg), Qt::Key_Return);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(SessionKeyMapping::IsLoggedOn());
+    EXPECT_TRUE(testing_support::ReadFile(log_).empty()) << "no setup tool while a key exists";
+}
+
+TEST_F(UnlockerTest, RightKeyWithoutCreatorIsAnError)
+{
+    CreateKey(u"right key");
+    const int code = Run([this](CUnlockerDlg& dlg) {
+        EXPECT_TRUE(TryKey(dlg, "right key"));
+        ExpectKeyError(dlg, 1);
+        EXPECT_EQ(Field(dlg)->text(), "right key") << "the typed text stays for another try";
+        dlg.SendClicked(ui::IDCANCEL);
+    });
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+}
+
+TEST_F(UnlockerTest, WrongAndEmptyKeysAreErrorsUntilTheRightOne)
+{
+    const auto block = SessionKeyMapping::Create();
+    CreateKey(u"right key");
+    const int code = Run([this](CUnlockerDlg& dlg) {
+        std::size_t attempts = 0;
+        for (const QString& wrong : {QString("wrong key"), QString(), QString("Right key"), QString("right key ")}) {
+            EXPECT_TRUE(TryKey(dlg, wrong)) << wrong.toStdString();
+            ExpectKeyError(dlg, ++attempts);
+            EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+        }
+        EXPECT_FALSE(TryKey(dlg, "right key")) << "no limit on attempts";
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(SessionKeyMapping::IsLoggedOn());
+}
+
+TEST_F(UnlockerTest, EscapeEndsWithTwo)
+{
+    CreateKey(u"right key");
+    const int code = Run([](CUnlockerDlg& dlg) {
+        QTest::keyClicks(Field(dlg), "right key");
+        QTest::keyClick(Field(dlg), Qt::Key_Escape);
+    });
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(UnlockerTest, WithoutKeySetupToolSuccessOpensTheDialog)
+{
+    setenv("ORVANTA_TEST_EXIT_Keysmith", "0", 1);
+    bool shown = false;
+    const int code = Run([&shown](CUnlockerDlg& dlg) {
+        shown = true;
+        dlg.SendClicked(ui::IDCANCEL);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(testing_support::ReadFile(log_), "Keysmith\n") << "started once, without arguments";
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(UnlockerTest, WithoutKeySetupToolFailureEndsWithTheMessage)
+{
+    setenv("ORVANTA_TEST_EXIT_Keysmith", "2", 1);
+    EXPECT_EQ(Run(nullptr), 2);
+    EXPECT_EQ(testing_support::ReadFile(log_), "Keysmith\n");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    const auto& message = messages_.shown[0];
+    EXPECT_EQ(message.text, u"You must initialize a master key to continue");
+    EXPECT_EQ(message.caption, u"Orvanta Information");
+    EXPECT_EQ(message.icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(message.owner, nullptr);
+}
+
+} // namespace
