@@ -16,11 +16,9 @@ run_suite() {
 run_suite "$src/build/test-plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite "$src/build/test-sanitize" -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON
-if [ -x "$src/build/test-fuzz/fuzz/fuzz_value_chain" ] || [ -d "$src/fuzz" ]; then
-    if [ -d "$src/fuzz" ]; then
-        echo "== short fuzz run"
-        "$src/scripts/build.sh" "$src/build/test-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON \
-            -DORVANTA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        "$src/scripts/fuzz.sh" "$src/build/test-fuzz" 60
-    fi
-fi
+echo "== short fuzz run"
+fuzz_dir="$src/build/test-fuzz"
+cmake -S "$src" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON -DORVANTA_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$fuzz_dir" --target fuzz_value_chain -j "$jobs"
+"$src/scripts/fuzz.sh" "$fuzz_dir" 60

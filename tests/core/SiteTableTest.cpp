@@ -1,0 +1,407 @@
+#include "core/SiteTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Base64.h"
+#include "core/DbCommand.h"
+#include "core/Favorite.h"
+#include "core/FieldList.h"
+#include "core/SessionKeyMapping.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "tests/helpers/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sqlite3x::DbCommand;
+using sqlite3x::DbConnection;
+
+const std::uint8_t kSessionKey[16] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87,
+                                      0x98, 0xa9, 0xba, 0xcb, 0xdc, 0xed, 0xfe, 0x0f};
+
+const FieldList kLogin = {u"text", u"user", u"alice", u"password", u"pass", u"x1", u"submit", u"go", u"Login"};
+
+// The value an import hands over: Base64 of the serialised list, not encrypted.
+std::u16string PlainValue(const FieldList& list)
+{
+    std::array<std::uint8_t, 2048> buffer{};
+    std::size_t length = 0;
+    EXPECT_TRUE(EncodeFieldList(list, buffer.data(), buffer.size(), length));
+    return platform::FromAnsi(Base64Encode(buffer.data(), length));
+}
+
+std::u16string PlainValueOfBytes(const std::string& bytes)
+{
+    return platform::FromAnsi(Base64Encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+class SiteTableTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(block_);
+        ASSERT_TRUE(SessionKeyMapping::Publish(kSessionKey));
+        favorites_ = *platform::FavoritesFolder() + platform::kPathSeparator;
+    }
+    void TearDown() override { SetShortcutRoot(u""); }
+
+    // A table opened and loaded as the tools do it.
+    std::unique_ptr<SiteTable> Loaded()
+    {
+        auto table = std::make_unique<SiteTable>();
+        table->Open();
+        table->Load(favorites_);
+        return table;
+    }
+
+    // Rows written through a table that has not loaded them (as an import does).
+    void Insert(const std::u16string& name, const std::u16string& url, const FieldList& list)
+    {
+        SiteTable fresh;
+        fresh.Open();
+        ASSERT_TRUE(fresh.InsertEntry(name, url, u"1", PlainValue(list)));
+    }
+
+    int Query(const std::string& sql)
+    {
+        DbConnection db;
+        db.Open(platform::FromNative(home_.VaultFile()));
+        return db.QueryInt(sql);
+    }
+
+    std::vector<std::string> Values()
+    {
+        DbConnection db;
+        db.Open(platform::FromNative(home_.VaultFile()));
+        DbCommand command(db, std::string_view("select SSO_VALUE from Ledger;"));
+        auto reader = command.OpenReader();
+        std::vector<std::string> values;
+        while (reader.Next())
+            values.push_back(reader.GetText(0));
+        return values;
+    }
+
+    std::string ShortcutFile(const std::string& name) const
+    {
+        return platform::ToNative(favorites_) + "Orvanta/" + name + ".url";
+    }
+
+    FieldList Exported(SiteTable& table, int index)
+    {
+        std::u16string name, url, autoSend, plainValue;
+        EXPECT_TRUE(table.GetExportEntry(index, name, url, autoSend, plainValue));
+        std::array<std::uint8_t, 2048> bytes{};
+        std::size_t length = 0;
+        EXPECT_TRUE(Base64Decode(platform::ToAnsi(plainValue), bytes.data(), bytes.size(), length));
+        return DecodeFieldList(bytes.data(), length).value_or(FieldList{u"undecodable"});
+    }
+
+    testing_support::TempHome home_;
+    SessionKeyMapping::Handle block_ = SessionKeyMapping::Create();
+    std::u16string favorites_;
+};
+
+TEST_F(SiteTableTest, OpenCreatesTheTableOnce)
+{
+    SiteTable first;
+    first.Open();
+    SiteTable second;
+    second.Open();
+    EXPECT_EQ(Query("select count(*) from sqlite_master where name='Ledger';"), 1);
+    second.Close();
+    first.Close();
+}
+
+TEST_F(SiteTableTest, OpenWithoutADocumentsFolderRaisesInsteadOfUsingATemporaryDatabase)
+{
+    unsetenv("HOME");
+    SiteTable table;
+    EXPECT_THROW(table.Open(), sqlite3x::database_error);
+}
+
+TEST_F(SiteTableTest, FirstRowOfANameWinsTheCacheLastRowWinsTheShortcut)
+{
+    Insert(u"abc", u"https://first.example/", kLogin);
+    Insert(u"abc", u"https://second.example/", kLogin);
+    Insert(u"Zed", u"https://zed.example/", kLogin);
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 3);
+
+    auto table = Loaded();
+    std::u16string name, url, autoSend, plainValue;
+    // Code unit order: upper case before lower case.
+    ASSERT_TRUE(table->GetExportEntry(0, name, url, autoSend, plainValue));
+    EXPECT_EQ(name, u"Zed");
+    ASSERT_TRUE(table->GetExportEntry(1, name, url, autoSend, plainValue));
+    EXPECT_EQ(name, u"abc");
+    EXPECT_EQ(url, u"https://first.example/");
+    EXPECT_EQ(autoSend, u"1");
+    EXPECT_EQ(testing_support::ReadFile(ShortcutFile("abc")),
+              "[InternetShortcut]\r\nURL=https://second.example/?39538\r\nIconIndex=0\r\nIconFile=/icon/fav.ico\r\n");
+}
+
+TEST_F(SiteTableTest, IndexOutsideTheEntriesWritesNothing)
+{
+    Insert(u"abc", u"u", kLogin);
+    auto table = Loaded();
+    for (int index : {1, -1}) {
+        std::u16string name = u"n", user = u"u", password = u"p", url = u"l", autoSend = u"a", plainValue = u"v";
+        EXPECT_FALSE(table->GetCredentials(index, name, user, password));
+        EXPECT_FALSE(table->GetExportEntry(index, name, url, autoSend, plainValue));
+        EXPECT_EQ(name + user + password + url + autoSend + plainValue, u"nuplav");
+    }
+}
+
+TEST_F(SiteTableTest, CredentialsComeFromTheFirstThreeTriples)
+{
+    struct Case {
+        const char* what;
+        FieldList list;
+        std::u16string user;
+        std::u16string password;
+    };
+    const Case cases[] = {
+        {"text, password and submit", kLogin, u"alice", u"x1"},
+        {"the later of two text fields",
+         {u"text", u"user", u"alice", u"text", u"mail", u"a@example.org", u"password", u"pass", u"x1"},
+         u"a@example.org",
+         u"x1"},
+        {"a fourth triple is not read",
+         {u"text", u"user", u"alice", u"a", u"b", u"c", u"d", u"e", u"f", u"password", u"pass", u"late"},
+         u"alice",
+         u"(unset)"},
+        {"a list cut short is read as far as it goes",
+         {u"text", u"user", u"alice", u"password", u"pass"},
+         u"alice",
+         u"(unset)"},
+        {"an empty user name", {u"text", u"user", u"", u"password", u"pass", u"x1"}, u"", u"x1"},
+    };
+    for (const auto& c : cases) {
+        Insert(platform::FromAnsi(c.what), u"u", c.list);
+    }
+    auto table = Loaded();
+    for (int index = 0; index < static_cast<int>(std::size(cases)); ++index) {
+        std::u16string name, user = u"(unset)", password = u"(unset)";
+        ASSERT_TRUE(table->GetCredentials(index, name, user, password));
+        const auto& c = *std::find_if(std::begin(cases), std::end(cases),
+                                      [&](const Case& item) { return platform::FromAnsi(item.what) == name; });
+        EXPECT_EQ(user, c.user) << c.what;
+        EXPECT_EQ(password, c.password) << c.what;
+    }
+}
+
+TEST_F(SiteTableTest, UpdateKeepsEverythingButTheValuesAndReachesEveryRow)
+{
+    FieldList list = kLogin;
+    list.insert(list.end(), {u"hidden", u"token", u"t0k", u""});
+    Insert(u"abc", u"u", list);
+    Insert(u"abc", u"u", list);
+    const std::string old = Values().front();
+    {
+        auto table = Loaded();
+        EXPECT_TRUE(table->UpdateCredentials(u"abc", u"bob", u"s3cret"));
+        std::u16string name, user, password;
+        ASSERT_TRUE(table->GetCredentials(0, name, user, password));
+        EXPECT_EQ(user + u"/" + password, u"bob/s3cret");
+    }
+    FieldList expected = list;
+    expected[2] = u"bob";
+    expected[5] = u"s3cret";
+    const auto values = Values();
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0], values[1]);
+    EXPECT_NE(values[0], old);
+    auto reloaded = Loaded();
+    EXPECT_EQ(Exported(*reloaded, 0), expected);
+}
+
+TEST_F(SiteTableTest, ClearingTheUserNameKeepsThePassword)
+{
+    Insert(u"abc", u"u", kLogin);
+    {
+        auto table = Loaded();
+        ASSERT_TRUE(table->UpdateCredentials(u"abc", u"", u"x1"));
+    }
+    auto table = Loaded();
+    std::u16string name, user = u"(unset)", password;
+    ASSERT_TRUE(table->GetCredentials(0, name, user, password));
+    EXPECT_EQ(user, u"");
+    EXPECT_EQ(password, u"x1");
+    EXPECT_EQ(Exported(*table, 0)[8], u"Login");
+}
+
+TEST_F(SiteTableTest, UpdateCompletesATripleThatAnEmptyValueCutOff)
+{
+    // Written by an encoder that stopped at the empty user name.
+    Insert(u"abc", u"u", {u"text", u"user"});
+    auto table = Loaded();
+    ASSERT_TRUE(table->UpdateCredentials(u"abc", u"bob", u"x1"));
+    EXPECT_EQ(Exported(*table, 0), (FieldList{u"text", u"user", u"bob"}));
+}
+
+TEST_F(SiteTableTest, UpdateOfANameNotLoadedChangesNothing)
+{
+    Insert(u"abc", u"u", kLogin);
+    auto table = Loaded();
+    Insert(u"late", u"u", kLogin);
+    EXPECT_TRUE(table->UpdateCredentials(u"late", u"bob", u"x2"));
+    EXPECT_TRUE(table->UpdateCredentials(u"nobody", u"bob", u"x2"));
+    auto reloaded = Loaded();
+    EXPECT_EQ(Exported(*reloaded, 1), kLogin);
+}
+
+TEST_F(SiteTableTest, InsertOfALoadedNameWritesNoRowAndInsertsDoNotEnterTheCache)
+{
+    Insert(u"abc", u"u", kLogin);
+    auto table = Loaded();
+    EXPECT_TRUE(table->InsertEntry(u"abc", u"https://other.example/", u"0", PlainValue(kLogin)));
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
+
+    EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin)));
+    EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin)));
+    EXPECT_EQ(Query("select count(*) from Ledger where SSO_NAME='new';"), 2);
+    EXPECT_TRUE(fs::exists(ShortcutFile("new")));
+    std::u16string name, user, password;
+    EXPECT_FALSE(table->GetCredentials(1, name, user, password));
+    EXPECT_FALSE(table->DeleteEntry(u"new"));
+}
+
+TEST_F(SiteTableTest, DeleteEntryRemovesEveryRowAndTheShortcut)
+{
+    Insert(u"abc", u"u", kLogin);
+    Insert(u"abc", u"u", kLogin);
+    Insert(u"keep", u"u", kLogin);
+    auto table = Loaded();
+    ASSERT_TRUE(fs::exists(ShortcutFile("abc")));
+    EXPECT_TRUE(table->DeleteEntry(u"abc"));
+    EXPECT_FALSE(table->DeleteEntry(u"abc"));
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
+    EXPECT_FALSE(fs::exists(ShortcutFile("abc")));
+    EXPECT_TRUE(fs::exists(ShortcutFile("keep")));
+    std::u16string name, user, password;
+    ASSERT_TRUE(table->GetCredentials(0, name, user, password));
+    EXPECT_EQ(name, u"keep");
+}
+
+TEST_F(SiteTableTest, DeleteAllEmptiesTableAndFolderButNotTheCache)
+{
+    Insert(u"abc", u"u", kLogin);
+    auto table = Loaded();
+    testing_support::WriteFile(platform::ToNative(favorites_) + "Orvanta/sub/x", "kept");
+    EXPECT_TRUE(table->DeleteAll());
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 0);
+    EXPECT_FALSE(fs::exists(ShortcutFile("abc")));
+    EXPECT_TRUE(fs::exists(platform::ToNative(favorites_) + "Orvanta/sub/x"));
+
+    std::u16string name, user, password;
+    EXPECT_TRUE(table->GetCredentials(0, name, user, password));
+    EXPECT_EQ(password, u"x1");
+    table->Load(favorites_);
+    EXPECT_TRUE(table->GetCredentials(0, name, user, password));
+    EXPECT_FALSE(Loaded()->GetCredentials(0, name, user, password));
+}
+
+TEST_F(SiteTableTest, LoggedOffNothingDecryptsAndNothingIsWritten)
+{
+    Insert(u"abc", u"u", kLogin);
+    auto table = Loaded();
+    ASSERT_TRUE(SessionKeyMapping::Clear());
+
+    std::u16string name, user = u"u", password = u"p", url, autoSend, plainValue = u"v";
+    EXPECT_FALSE(table->GetCredentials(0, name, user, password));
+    EXPECT_EQ(name, u"abc");
+    EXPECT_EQ(user + password, u"up");
+    EXPECT_FALSE(table->GetExportEntry(0, name, url, autoSend, plainValue));
+    EXPECT_EQ(plainValue, u"v");
+    EXPECT_FALSE(table->UpdateCredentials(u"abc", u"bob", u"x2"));
+    EXPECT_FALSE(table->InsertEntry(u"new", u"u", u"0", PlainValue(kLogin)));
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
+
+    // A different key (another logon's) cannot read the value either.
+    std::uint8_t other[16] = {1};
+    ASSERT_TRUE(SessionKeyMapping::Publish(other));
+    EXPECT_FALSE(table->GetCredentials(0, name, user, password));
+}
+
+TEST_F(SiteTableTest, InsertBeyondTheBuffersFailsWithNothingWritten)
+{
+    // 1519 bytes of plaintext encrypt to 1520, whose Base64 text (2028 characters and a zero) fits 2048 bytes;
+    // one byte more encrypts to 1536, whose text would need 2049.
+    const std::string fits(1519, 'a');
+    auto table = Loaded();
+    EXPECT_TRUE(table->InsertEntry(u"fits", u"u", u"0", PlainValueOfBytes(fits)));
+    EXPECT_FALSE(table->InsertEntry(u"too long", u"u", u"0", PlainValueOfBytes(fits + "a")));
+    EXPECT_FALSE(table->InsertEntry(u"long text", u"u", u"0", std::u16string(2048, u'A')));
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
+    EXPECT_FALSE(fs::exists(ShortcutFile("too long")));
+}
+
+TEST_F(SiteTableTest, UpdateBeyondTheBuffersFailsWithNothingChanged)
+{
+    const FieldList big = {u"text",
+                           std::u16string(200, u'n'),
+                           std::u16string(200, u'v'),
+                           u"password",
+                           std::u16string(200, u'n'),
+                           std::u16string(200, u'v'),
+                           u"extra",
+                           std::u16string(250, u'x'),
+                           std::u16string(250, u'y'),
+                           std::u16string(150, u'z')};
+    std::array<std::uint8_t, 2048> buffer{};
+    std::size_t length = 0;
+    ASSERT_TRUE(EncodeFieldList(big, buffer.data(), buffer.size(), length));
+    ASSERT_EQ(length, 1487u); // 32 bytes below the largest list the buffers take
+    Insert(u"big", u"u", big);
+    auto table = Loaded();
+    const auto before = Values();
+
+    const std::u16string user(200, u'v');
+    EXPECT_FALSE(table->UpdateCredentials(u"big", user, std::u16string(260, u'p'))); // item over 259 bytes
+    EXPECT_FALSE(table->UpdateCredentials(u"big", user, std::u16string(233, u'p'))); // list of 1520 bytes
+    EXPECT_EQ(Values(), before);
+    EXPECT_EQ(Exported(*table, 0), big);
+    EXPECT_TRUE(table->UpdateCredentials(u"big", user, std::u16string(232, u'p')));
+}
+
+TEST_F(SiteTableTest, AValueThatIsNoFieldListIsNotRead)
+{
+    {
+        SiteTable fresh;
+        fresh.Open();
+        ASSERT_TRUE(fresh.InsertEntry(u"garbled", u"u", u"0",
+                                      PlainValueOfBytes(std::string("\x05\x00"
+                                                                    "ab",
+                                                                    4))));
+    }
+    auto table = Loaded();
+    const auto before = Values();
+    std::u16string name, user, password;
+    EXPECT_FALSE(table->GetCredentials(0, name, user, password));
+    EXPECT_EQ(name, u"garbled");
+    EXPECT_FALSE(table->UpdateCredentials(u"garbled", u"bob", u"x"));
+    EXPECT_EQ(Values(), before);
+}
+
+TEST_F(SiteTableTest, StoredTextLongerThanTheBufferIsNotRead)
+{
+    Insert(u"abc", u"u", kLogin);
+    {
+        DbConnection db;
+        db.Open(platform::FromNative(home_.VaultFile()));
+        DbCommand command(db, std::u16string_view(u"update Ledger set SSO_VALUE=?;"));
+        command.BindText(1, std::u16string(2048, u'A'));
+        command.Execute();
+    }
+    auto table = Loaded();
+    std::u16string name, user, password;
+    EXPECT_FALSE(table->GetCredentials(0, name, user, password));
+}
+
+} // namespace
