@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <sqlite3.h>
+#include <stdexcept>
 
 #include "core/DbConnection.h"
 
@@ -93,6 +94,8 @@ void DbCommand::Execute()
 
 int DbCommand::QueryInt()
 {
+    if (columns_ == 0) // no row of it could ever hold an integer: refused before it runs
+        throw std::out_of_range("index out of range");
     DbReader reader = OpenReader();
     if (!reader.Next())
         throw database_error("nothing to read");

@@ -1,0 +1,305 @@
+#include "core/MasterKeyStore.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+#include <sqlite3.h>
+
+#include "core/SessionKeyMapping.h"
+#include "tests/helpers/TempHome.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// An independent reader and writer of the vault: the SQLite C interface and OpenSSL, nothing of the code under test.
+const std::uint8_t kIv[16] = {'K', 't', '3', 'm', 'W', 'q', '7', 'Z', 'p', 'L', 'x', '2', 'R', 'n', '5', 'Y'};
+
+Bytes Utf16le(const std::u16string& text)
+{
+    Bytes bytes;
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+Bytes MasterKeyDigest(const std::u16string& text)
+{
+    Bytes input = Utf16le(text);
+    input.resize(text.size()); // n bytes for n characters
+    Bytes digest(SHA_DIGEST_LENGTH);
+    SHA1(input.data(), input.size(), digest.data());
+    return digest;
+}
+
+Bytes Sha256(const Bytes& bytes)
+{
+    Bytes digest(SHA256_DIGEST_LENGTH);
+    SHA256(bytes.data(), bytes.size(), digest.data());
+    return digest;
+}
+
+// AES-128-CBC without padding under the first 16 bytes of the text's UTF-16LE form, zero-completed.
+Bytes Cipher(bool encrypt, const std::u16string& text, const Bytes& input)
+{
+    Bytes key = Utf16le(text);
+    key.resize(16, 0);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    Bytes output(input.size() + 16);
+    int length = 0;
+    int final = 0;
+    EXPECT_EQ(EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), kIv, encrypt ? 1 : 0), 1);
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    EXPECT_EQ(EVP_CipherUpdate(ctx.get(), output.data(), &length, input.data(), static_cast<int>(input.size())), 1);
+    EXPECT_EQ(EVP_CipherFinal_ex(ctx.get(), output.data() + length, &final), 1);
+    output.resize(static_cast<std::size_t>(length + final));
+    return output;
+}
+
+struct Row {
+    int num = -1;
+    Bytes mk;
+    std::optional<Bytes> sk; // nullopt: NULL
+    bool operator==(const Row& other) const { return num == other.num && mk == other.mk && sk == other.sk; }
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << "{NUM " << row.num << ", MK " << testing::PrintToString(row.mk) << ", SK "
+         << (row.sk ? testing::PrintToString(*row.sk) : "NULL") << "}";
+}
+
+class RawVault {
+public:
+    explicit RawVault(const std::string& path)
+    {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        db_.reset(raw);
+    }
+    void Exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK); }
+    // In the order "select * from MK_TB;" gives them.
+    std::vector<Row> Rows()
+    {
+        std::vector<Row> rows;
+        sqlite3_stmt* raw = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_.get(), "select * from MK_TB;", -1, &raw, nullptr), SQLITE_OK);
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> select(raw, &sqlite3_finalize);
+        while (sqlite3_step(raw) == SQLITE_ROW) {
+            Row row;
+            EXPECT_EQ(sqlite3_column_type(raw, 0), SQLITE_INTEGER);
+            row.num = sqlite3_column_int(raw, 0);
+            row.mk = Column(raw, 1);
+            if (sqlite3_column_type(raw, 2) != SQLITE_NULL)
+                row.sk = Column(raw, 2);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    void Insert(int num, const Bytes& mk, const Bytes& sk)
+    {
+        sqlite3_stmt* raw = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db_.get(), "insert into MK_TB values(?,?,?);", -1, &raw, nullptr), SQLITE_OK);
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> insert(raw, &sqlite3_finalize);
+        sqlite3_bind_int(raw, 1, num);
+        sqlite3_bind_blob(raw, 2, mk.data(), static_cast<int>(mk.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(raw, 3, sk.empty() ? "" : static_cast<const void*>(sk.data()), static_cast<int>(sk.size()),
+                          SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(raw), SQLITE_DONE);
+    }
+
+private:
+    static Bytes Column(sqlite3_stmt* statement, int index)
+    {
+        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
+        return Bytes(data, data + sqlite3_column_bytes(statement, index));
+    }
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db_{nullptr, &sqlite3_close};
+};
+
+bool Contains(const std::string& haystack, const Bytes& needle)
+{
+    const std::string bytes(needle.begin(), needle.end());
+    return haystack.find(bytes) != std::string::npos;
+}
+
+std::optional<Bytes> Published()
+{
+    Bytes key(16);
+    if (SessionKeyMapping::ReadSessionKey(key.data()) == 0)
+        return std::nullopt;
+    return key;
+}
+
+const std::u16string kMasterKey = u"abcdefgh";
+
+class MasterKeyStoreTest : public testing::Test {
+protected:
+    testing_support::TempHome home;
+};
+
+TEST_F(MasterKeyStoreTest, OpenCreatesTheTableOnceInAnOwnerOnlyVault)
+{
+    {
+        MasterKeyStore store;
+        store.Open();
+        EXPECT_FALSE(store.HasMasterKey());
+        store.Close();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(home.VaultFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    MasterKeyStore again;
+    EXPECT_NO_THROW(again.Open());
+    RawVault raw(home.VaultFile());
+    EXPECT_TRUE(raw.Rows().empty());
+    again.Close();
+}
+
+TEST_F(MasterKeyStoreTest, RoundTripIsReadableByAnIndependentReader)
+{
+    const auto agent = SessionKeyMapping::Create();
+    ASSERT_TRUE(agent);
+    MasterKeyStore store;
+    store.Open();
+    ASSERT_TRUE(store.CreateMasterKey(kMasterKey));
+    EXPECT_TRUE(store.HasMasterKey());
+    EXPECT_FALSE(SessionKeyMapping::IsLoggedOn()); // creating does not log on
+
+    RawVault raw(home.VaultFile());
+    const auto created = raw.Rows();
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].num, 0); // the key row comes first, as every reader of the vault expects
+    EXPECT_EQ(created[0].mk, MasterKeyDigest(kMasterKey));
+    ASSERT_TRUE(created[0].sk.has_value());
+    ASSERT_EQ(created[0].sk->size(), 16u);
+    const Bytes sessionKey = Cipher(false, kMasterKey, *created[0].sk);
+    EXPECT_EQ(created[1], (Row{1, Sha256(sessionKey), std::nullopt}));
+
+    ASSERT_TRUE(store.Unlock(kMasterKey));
+    EXPECT_EQ(Published(), sessionKey);
+
+    ASSERT_TRUE(SessionKeyMapping::Clear());
+    const std::u16string newKey = u"new master key";
+    ASSERT_TRUE(store.ChangeMasterKey(kMasterKey, newKey));
+    EXPECT_EQ(Published(), sessionKey);
+    const auto changed = raw.Rows();
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0].mk, MasterKeyDigest(newKey));
+    EXPECT_EQ(changed[0].sk, Cipher(true, newKey, sessionKey));
+    EXPECT_EQ(changed[1], created[1]); // the check value stays valid: the session key is the same
+    EXPECT_TRUE(Contains(testing_support::ReadFile(home.VaultFile()), *changed[0].sk));
+    EXPECT_FALSE(Contains(testing_support::ReadFile(home.VaultFile()), *created[0].sk));
+
+    ASSERT_TRUE(SessionKeyMapping::Clear());
+    EXPECT_FALSE(store.Unlock(kMasterKey));
+    ASSERT_TRUE(store.Unlock(newKey));
+    EXPECT_EQ(Published(), sessionKey);
+
+    EXPECT_TRUE(store.ResetMasterKey());
+    EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+    EXPECT_FALSE(store.HasMasterKey());
+    EXPECT_TRUE(raw.Rows().empty());
+    store.Close();
+    const std::string file = testing_support::ReadFile(home.VaultFile());
+    EXPECT_FALSE(Contains(file, *changed[0].sk)); // deleted keys do not linger in free pages
+    EXPECT_FALSE(Contains(file, changed[0].mk));
+}
+
+TEST_F(MasterKeyStoreTest, WrongKeysPublishAndChangeNothing)
+{
+    const auto agent = SessionKeyMapping::Create();
+    MasterKeyStore store;
+    store.Open();
+    ASSERT_TRUE(store.CreateMasterKey(kMasterKey));
+    RawVault raw(home.VaultFile());
+    const auto before = raw.Rows();
+
+    const std::u16string wrongKeys[] = {
+        u"abcdXYZW", // same digested prefix: the digest matches, the unwrapped session key is wrong
+        u"abcdefgX", u"abcdefghi", u"ABCDEFGH", u""};
+    for (const auto& wrong : wrongKeys) {
+        SCOPED_TRACE(std::string(wrong.begin(), wrong.end()));
+        EXPECT_FALSE(store.Unlock(wrong));
+        EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+        EXPECT_FALSE(store.ChangeMasterKey(wrong, u"attacker"));
+        EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+        EXPECT_EQ(raw.Rows(), before);
+    }
+    EXPECT_EQ(MasterKeyDigest(u"abcdXYZW"), before[0].mk);
+    EXPECT_TRUE(store.Unlock(kMasterKey));
+}
+
+TEST_F(MasterKeyStoreTest, RightKeyWithoutTheAgentPublishesNothing)
+{
+    MasterKeyStore store;
+    store.Open();
+    ASSERT_TRUE(store.CreateMasterKey(kMasterKey));
+    EXPECT_FALSE(store.Unlock(kMasterKey));
+    EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+    const auto agent = SessionKeyMapping::Create(); // a block created afterwards starts clear
+    EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+}
+
+// Vaults written without a check row, as every vault before it: the wrapped key's length decides.
+TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksAsItAlwaysDid)
+{
+    const Bytes sessionKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    Bytes longer = sessionKey;
+    longer.insert(longer.end(), sessionKey.rbegin(), sessionKey.rend());
+    const Bytes wrapped = Cipher(true, kMasterKey, sessionKey);
+    const Bytes wrappedLonger = Cipher(true, kMasterKey, longer);
+    struct Case {
+        const char* name;
+        Bytes sk;
+        std::optional<Bytes> published;
+    } cases[] = {
+        {"16 bytes", wrapped, sessionKey},
+        {"32 bytes: the first 16 unwrapped are the key", wrappedLonger, sessionKey},
+        {"15 bytes", Bytes(wrapped.begin(), wrapped.end() - 1), std::nullopt},
+        {"17 bytes",
+         [&] {
+             Bytes b = wrapped;
+             b.push_back(0);
+             return b;
+         }(),
+         std::nullopt},
+        {"empty", Bytes(), std::nullopt},
+    };
+    const auto agent = SessionKeyMapping::Create();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SessionKeyMapping::Clear());
+        {
+            MasterKeyStore store;
+            store.Open();
+            RawVault raw(home.VaultFile());
+            raw.Exec("Delete from MK_TB;");
+            raw.Insert(0, MasterKeyDigest(kMasterKey), c.sk);
+            EXPECT_TRUE(store.HasMasterKey());
+            EXPECT_EQ(store.Unlock(kMasterKey), c.published.has_value());
+            EXPECT_EQ(Published(), c.published);
+        }
+    }
+
+    MasterKeyStore store;
+    store.Open();
+    RawVault raw(home.VaultFile());
+    raw.Exec("Delete from MK_TB;");
+    raw.Insert(0, MasterKeyDigest(kMasterKey), wrappedLonger);
+    ASSERT_TRUE(store.ChangeMasterKey(kMasterKey, u"another one"));
+    EXPECT_EQ(raw.Rows(),
+              (std::vector<Row>{{0, MasterKeyDigest(u"another one"), Cipher(true, u"another one", sessionKey)}}));
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#include "core/TopLevelGuard.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/DatabaseError.h"
+#include "platform/MessageService.h"
+
+namespace {
+
+TEST(TopLevelGuard, ADatabaseErrorIsShownAndEndsWithCodeTwo)
+{
+    std::vector<platform::MessageRequest> shown;
+    platform::SetMessageHandler([&](const platform::MessageRequest& request) {
+        shown.push_back(request);
+        return platform::IDOK;
+    });
+    EXPECT_EQ(RunGuarded([] { return 5; }), 5);
+    EXPECT_TRUE(shown.empty());
+
+    EXPECT_EQ(RunGuarded([]() -> int { throw sqlite3x::database_error("database is locked"); }), 2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, u"database is locked");
+    EXPECT_EQ(shown[0].caption, u"Orvanta");
+    EXPECT_EQ(shown[0].icon, platform::MsgIcon::Error);
+    EXPECT_EQ(shown[0].buttons, platform::MsgButtons::Ok);
+    EXPECT_EQ(shown[0].owner, nullptr);
+
+    // Anything else is not the database layer's to report.
+    EXPECT_THROW(RunGuarded([]() -> int { throw std::logic_error("bug"); }), std::logic_error);
+    platform::SetMessageHandler({});
+}
+
+} // namespace
