@@ -14,6 +14,11 @@ struct SplitCase {
     Arguments expected;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCommandLineTest, SplitsAsTheToolReadsIt)
@@ -50,13 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"UnclosedQuoteRunsToTheEnd", u"Keysmith \"/opt/my folder ", {u"Keysmith", u"/opt/my folder "}},
         SplitCase{"EmptyLine", u"", {}}, SplitCase{"TwentyFivePiecesKept", Line(Pieces(25)), Pieces(25)},
         SplitCase{"PiecesPastTwentyFiveDropped", Line(Pieces(30)), Pieces(25)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct JoinCase {
     const char* name;
     Arguments argv;
     Arguments expected; // what the tool then reads
 };
+
+void PrintTo(const JoinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class JoinCommandLineTest : public ::testing::TestWithParam<JoinCase> {};
 
@@ -77,6 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"AlreadyQuotedFolder", {u"Keysmith", u"\"/opt/Orvanta Suite\""}, {u"Keysmith", u"/opt/Orvanta Suite"}},
         JoinCase{
             "NonAsciiFolder", {u"Keysmith", u"/opt/\u00d6rvanta \u5bc6"}, {u"Keysmith", u"/opt/\u00d6rvanta \u5bc6"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -26,7 +26,7 @@ template <class T> void WhenShown(std::function<void(T&)> action, int attemptsLe
                 QTimer::singleShot(5000, [guard] {
                     if (guard && guard->isVisible()) {
                         ADD_FAILURE() << "the dialog was left open";
-                        guard->reject();
+                        static_cast<QDialog*>(guard.data())->reject();
                     }
                 });
                 return;

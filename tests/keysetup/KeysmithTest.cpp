@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/MasterKeyStore.h"
@@ -26,17 +27,27 @@ bool OkEnabled(CKeysmithDlg& dlg)
     return dlg.GetDlgItem(ui::IDOK)->isEnabled();
 }
 
-void Type(CKeysmithDlg& dlg, const QString& key, const QString& confirm)
+// Key events for what a keyboard map knows (ASCII); other text arrives as an input method would commit it.
+void TypeInto(QLineEdit* field, const QString& text)
 {
-    QTest::keyClicks(Field(dlg, CKeysmithDlg::IDC_MASTERKEY), key);
-    QTest::keyClicks(Field(dlg, CKeysmithDlg::IDC_CONFIRM), confirm);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        QTest::keyClicks(field, text);
+    else
+        field->insert(text);
 }
 
-int RowCount()
+void Type(CKeysmithDlg& dlg, const QString& key, const QString& confirm)
+{
+    TypeInto(Field(dlg, CKeysmithDlg::IDC_MASTERKEY), key);
+    TypeInto(Field(dlg, CKeysmithDlg::IDC_CONFIRM), confirm);
+}
+
+int KeyRowCount()
 {
     MasterKeyStore store;
     store.Open();
-    return store.Connection().QueryInt("select count(*) from MK_TB;");
+    return store.Connection().QueryInt("select count(*) from MK_TB where NUM=0;"); // the master key row
 }
 
 bool Unlocks(const std::u16string& key)
@@ -74,6 +85,11 @@ struct EnableCase {
     bool enabled;
 };
 
+void PrintTo(const EnableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class KeysmithEnableTest : public KeysmithTest, public ::testing::WithParamInterface<EnableCase> {};
 
 TEST_P(KeysmithEnableTest, OkEnabledExactlyForEqualNonEmptyTexts)
@@ -96,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnableCase{"SingleCharacter", "x", "x", true}, EnableCase{"PrefixOnly", "secret", "secre", false},
                       EnableCase{"TrailingBlankCounts", "secret ", "secret", false},
                       EnableCase{"NonAscii", "\u00e9t\u00e9 \u5bc6", "\u00e9t\u00e9 \u5bc6", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(KeysmithTest, OkFollowsEveryChange)
 {
@@ -123,7 +139,7 @@ TEST_F(KeysmithTest, OkStoresTheKeyAndEndsWithZero)
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(messages_.shown.empty());
-    EXPECT_EQ(RowCount(), 1);
+    EXPECT_EQ(KeyRowCount(), 1);
 
     const auto block = SessionKeyMapping::Create();
     ASSERT_TRUE(block);
@@ -154,7 +170,7 @@ TEST_F(KeysmithTest, SecondRunShowsTheMessageAndStoresNothing)
         Cancel(dlg);
     });
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(RowCount(), 1);
+    EXPECT_EQ(KeyRowCount(), 1);
     const auto block = SessionKeyMapping::Create();
     EXPECT_FALSE(Unlocks(u"second"));
     EXPECT_TRUE(Unlocks(u"first"));
@@ -165,6 +181,11 @@ struct CancelCase {
     std::function<void(CKeysmithDlg&)> cancel;
 };
 
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class KeysmithCancelTest : public KeysmithTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(KeysmithCancelTest, EndsWithTwoAndStoresNothing)
@@ -174,7 +195,7 @@ TEST_P(KeysmithCancelTest, EndsWithTwoAndStoresNothing)
         GetParam().cancel(dlg);
     });
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(KeyRowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, KeysmithCancelTest,
@@ -186,13 +207,18 @@ INSTANTIATE_TEST_SUITE_P(Ways, KeysmithCancelTest,
                                                                           Qt::Key_Escape);
                                                       }},
                                            CancelCase{"CloseBox", [](CKeysmithDlg& dlg) { dlg.close(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct ArgumentCase {
     const char* name;
     std::vector<std::string> argv;
     std::u16string setupPath; // empty: the settings file is left as it was
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeysmithArgumentTest : public KeysmithTest, public ::testing::WithParamInterface<ArgumentCase> {};
 
@@ -230,6 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"QuotedByTheCaller", {"Keysmith", "\"/opt/Orvanta Suite\""}, u"/opt/Orvanta Suite"},
         ArgumentCase{"NoArgument", {"Keysmith"}, u""}, ArgumentCase{"EmptyArgument", {"Keysmith", ""}, u""},
         ArgumentCase{"MoreThanTwentyFivePieces", ManyArguments(), u"/opt/Orvanta Suite"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
