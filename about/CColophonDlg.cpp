@@ -8,7 +8,7 @@
 #include "ui/Resources.h"
 
 #ifndef ORVANTA_VERSION
-#error ORVANTA_VERSION is set by the build from the project's version
+#error "ORVANTA_VERSION comes from the build: the project version"
 #endif
 
 namespace {

@@ -5,6 +5,7 @@
 #include "agent/WardenLinks.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
 #include "tests/agent/AgentFixture.h"
 
 namespace {

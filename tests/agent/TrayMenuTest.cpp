@@ -83,7 +83,7 @@ TEST_P(TrayMenuTest, ListsTheCommandsInOrderWithTheLogonItemReadFromTheBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(LogonStates, TrayMenuTest, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "LoggedOn" : "LoggedOff"; });
+                         [](const auto& testInfo) { return testInfo.param ? "LoggedOn" : "LoggedOff"; });
 
 TEST_F(AgentTest, EachMenuReadsTheBlockAtItsOwnMoment)
 {
@@ -106,7 +106,7 @@ TEST_F(AgentTest, TheTitleRunsUpADarkBandLeftOfTheItems)
     ASSERT_GT(band, 10);
     const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_GT(image.height(), 100);
-    for (const QAction* action : menu->actions())
+    for (QAction* action : menu->actions())
         EXPECT_GE(menu->actionGeometry(action).left(), band) << action->text().toStdString();
 
     // The bottom of the band is the caption colour; the top is lighter; the white title sits in the middle.

@@ -77,6 +77,11 @@ struct ExitCase {
     bool ends;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ExitTest : public AgentTest, public testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ExitTest, AsksTheQuestionAndEndsOnAnythingButNo)
@@ -104,8 +109,9 @@ TEST_P(ExitTest, AsksTheQuestionAndEndsOnAnythingButNo)
     EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
     // No keeps the agent and its block; an ending agent asked exactly once.
     EXPECT_EQ(shown.size(), GetParam().ends ? 1u : 2u);
-    if (!GetParam().ends)
+    if (!GetParam().ends) {
         EXPECT_TRUE(readableAfterNo);
+    }
     // Once the agent has ended nobody can read the block, and with it the session key.
     EXPECT_FALSE(BlockReadable());
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
@@ -114,7 +120,7 @@ TEST_P(ExitTest, AsksTheQuestionAndEndsOnAnythingButNo)
 INSTANTIATE_TEST_SUITE_P(Answers, ExitTest,
                          testing::Values(ExitCase{"Yes", platform::IDYES, true}, ExitCase{"No", platform::IDNO, false},
                                          ExitCase{"ClosedBox", platform::IDCANCEL, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AgentTest, ExitWhileLoggedOnLeavesNoSessionKeyBehind)
 {
