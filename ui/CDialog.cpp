@@ -21,6 +21,10 @@ namespace {
 
 Qt::WindowFlags TopLevelFlags(std::uint32_t style, bool frameless)
 {
+    // Without the system frame the skin draws title and caption buttons itself (and Qt drops the frameless
+    // hint when asked for title or buttons as well).
+    if (frameless)
+        return Qt::Dialog | Qt::FramelessWindowHint;
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -28,8 +32,6 @@ Qt::WindowFlags TopLevelFlags(std::uint32_t style, bool frameless)
         flags |= Qt::WindowMinimizeButtonHint;
     if (style & WS_MAXIMIZEBOX)
         flags |= Qt::WindowMaximizeButtonHint;
-    if (frameless)
-        flags |= Qt::FramelessWindowHint;
     return flags;
 }
 

@@ -1,0 +1,123 @@
+// The message box service: what the box shows, and what each answer returns.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/MessageService.h"
+#include "tests/helpers/TempHome.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+struct Shown {
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QWidget* parent = nullptr;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Shows one box through the service and answers it with `answer` (a button, or Escape when NoButton).
+int ShowAndAnswer(const platform::MessageRequest& request, QMessageBox::StandardButton answer, Shown& shown)
+{
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = {box->text(),
+                 box->windowTitle(),
+                 box->icon(),
+                 box->standardButtons(),
+                 box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton,
+                 box->parentWidget(),
+                 box->textFormat()};
+        if (answer == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(answer)->click();
+    });
+    return platform::ShowMessage(request);
+}
+
+struct BoxCase {
+    const char* name;
+    MsgIcon icon;
+    MsgButtons buttons;
+    QMessageBox::Icon qtIcon;
+    QMessageBox::StandardButtons qtButtons;
+    QMessageBox::StandardButton answer; // NoButton: Escape
+    int result;
+};
+
+class MessageBoxTest : public testing::TestWithParam<BoxCase> {
+protected:
+    void SetUp() override { ui::InstallMessageBox(); }
+    void TearDown() override { platform::SetMessageHandler({}); }
+    testing_support::TempHome home_;
+};
+
+TEST_P(MessageBoxTest, ShowsExactlyWhatWasAskedAndReturnsTheAnswer)
+{
+    const BoxCase& c = GetParam();
+    platform::MessageRequest request;
+    request.text = u"Master Key  modify action was failure,please check your input <b>x</b> ";
+    request.caption = u"Orvanta Information";
+    request.icon = c.icon;
+    request.buttons = c.buttons;
+    Shown shown;
+    EXPECT_EQ(ShowAndAnswer(request, c.answer, shown), c.result);
+    EXPECT_EQ(shown.text, QString::fromStdU16String(request.text));
+    EXPECT_EQ(shown.format, Qt::PlainText);
+    EXPECT_EQ(shown.title, QStringLiteral("Orvanta Information"));
+    EXPECT_EQ(shown.icon, c.qtIcon);
+    EXPECT_EQ(shown.buttons, c.qtButtons);
+    EXPECT_EQ(shown.defaultButton,
+              c.buttons == MsgButtons::Ok || c.buttons == MsgButtons::OkCancel ? QMessageBox::Ok : QMessageBox::Yes);
+}
+
+using QB = QMessageBox;
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageBoxTest,
+    testing::Values(
+        BoxCase{"informationOk", MsgIcon::Information, MsgButtons::Ok, QB::Information, QB::Ok, QB::Ok, platform::IDOK},
+        BoxCase{"warningEscape", MsgIcon::Warning, MsgButtons::Ok, QB::Warning, QB::Ok, QB::NoButton, platform::IDOK},
+        BoxCase{"errorOk", MsgIcon::Error, MsgButtons::Ok, QB::Critical, QB::Ok, QB::Ok, platform::IDOK},
+        BoxCase{"noIcon", MsgIcon::None, MsgButtons::Ok, QB::NoIcon, QB::Ok, QB::Ok, platform::IDOK},
+        BoxCase{"okCancelCancel", MsgIcon::Question, MsgButtons::OkCancel, QB::Question, QB::Ok | QB::Cancel,
+                QB::Cancel, platform::IDCANCEL},
+        BoxCase{"okCancelEscape", MsgIcon::Question, MsgButtons::OkCancel, QB::Question, QB::Ok | QB::Cancel,
+                QB::NoButton, platform::IDCANCEL},
+        BoxCase{"yesNoYes", MsgIcon::Information, MsgButtons::YesNo, QB::Information, QB::Yes | QB::No, QB::Yes,
+                platform::IDYES},
+        BoxCase{"yesNoNo", MsgIcon::Information, MsgButtons::YesNo, QB::Information, QB::Yes | QB::No, QB::No,
+                platform::IDNO},
+        BoxCase{"yesNoEscapeIsNo", MsgIcon::Question, MsgButtons::YesNo, QB::Question, QB::Yes | QB::No, QB::NoButton,
+                platform::IDNO},
+        BoxCase{"yesNoCancelCancel", MsgIcon::Question, MsgButtons::YesNoCancel, QB::Question,
+                QB::Yes | QB::No | QB::Cancel, QB::Cancel, platform::IDCANCEL}),
+    [](const testing::TestParamInfo<BoxCase>& row) { return std::string(row.param.name); });
+
+TEST_F(MessageBoxTest, TheOwnerWindowBecomesTheBoxsParent)
+{
+    QWidget owner;
+    platform::MessageRequest request;
+    request.owner = &owner;
+    request.text = u"Delete Data successful!";
+    request.caption = u"Orvanta";
+    Shown shown;
+    EXPECT_EQ(ShowAndAnswer(request, QMessageBox::Ok, shown), platform::IDOK);
+    EXPECT_EQ(shown.parent, &owner);
+
+    request.owner = nullptr;
+    ShowAndAnswer(request, QMessageBox::Ok, shown);
+    EXPECT_EQ(shown.parent, nullptr);
+}
+
+} // namespace
