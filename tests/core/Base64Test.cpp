@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,13 @@ struct EncodeCase {
     const char* text;
 };
 
-// The test vectors of RFC 4648, section 10, and the two characters past "9".
+// Names the row in test listings.
+void PrintTo(const EncodeCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// RFC 4648 section 10 test vectors, and a row for "+" and "/".
 const EncodeCase kEncodeCases[] = {
     {"Empty", "", ""},
     {"OneByteEndsInTwoPads", "f", "Zg=="},
@@ -54,6 +61,11 @@ struct DecodeCase {
     std::string text;
     std::string bytes;
 };
+
+void PrintTo(const DecodeCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const DecodeCase kDecodeCases[] = {
     {"OneCharGivesNothing", "Z", ""},

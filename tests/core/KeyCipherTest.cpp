@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct DigestCase {
     std::u16string text;
     const char* digestHex;
 };
+
+// Names the row in test listings.
+void PrintTo(const DigestCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 // Expected: printf '<digest input bytes>' | openssl dgst -sha1
 const DigestCase kDigestCases[] = {
@@ -50,6 +57,11 @@ struct WrapCase {
     std::u16string text;
     const char* wrappedHex;
 };
+
+void PrintTo(const WrapCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 // Expected: openssl enc -aes-128-cbc -K <cipher key> -iv 4b74336d5771375a704c7832526e3559 -nopad over the key
 const WrapCase kWrapCases[] = {

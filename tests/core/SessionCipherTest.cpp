@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct CipherCase {
     std::string plain;
     const char* cipherHex;
 };
+
+// Names the row in test listings.
+void PrintTo(const CipherCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const CipherCase kCipherCases[] = {
     {"FullBlockGainsPaddingBlock", "sixteen byte msg",
