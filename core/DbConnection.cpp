@@ -40,7 +40,7 @@ void DbConnection::Open(const std::u16string& path)
     if (rc != SQLITE_OK || !db)
         throw database_error("unable to open database");
 
-    // Freed pages are zeroed: a replaced or deleted wrapped key must not stay readable in the file.
+    // Deleted content is overwritten with zeros: a replaced or deleted wrapped key must not linger in free space.
     // A file created here stores its text as UTF-16le whatever the host's byte order; an existing one keeps its own.
     if (sqlite3_exec(db.get(), "PRAGMA secure_delete=ON;", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db.get(), "PRAGMA encoding='UTF-16le';", nullptr, nullptr, nullptr) != SQLITE_OK)
