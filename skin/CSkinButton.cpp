@@ -54,7 +54,7 @@ void CSkinButton::Refresh()
         shownFrame_ = frame;
         shown_ = picture_->Scaled(frame, button_.size());
         if (!shown_.isNull()) {
-            const QRegion shape(QBitmap::fromImage(shown_.createMaskFromColor(kShapeColour, Qt::MaskOutColor)));
+            const QRegion shape(QBitmap::fromImage(shown_.createMaskFromColor(kShapeColour, Qt::MaskInColor)));
             if (shape != button_.mask())
                 button_.setMask(shape);
         }

@@ -144,9 +144,10 @@ bool CSkinWin::InstallSkin(ui::CDialog& dialog)
 
     // The system draws no frame or caption buttons of its own; ours sit around the unchanged client area.
     const bool wasVisible = dialog.isVisible();
-    dialog.setWindowFlags(dialog.windowFlags() | Qt::FramelessWindowHint);
     dialog.SetFrameMargins(
         QMargins(theme_.LeftWidth(), theme_.TitleHeight(), theme_.RightWidth(), theme_.BottomHeight()));
+    // Qt drops the frameless hint when title, menu and close hints come with it: a frameless window takes none.
+    dialog.setWindowFlags((dialog.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     if (sizable_)
         dialog.setMinimumSize(MinimumSize());
     dialog.setMouseTracking(true);
@@ -276,7 +277,7 @@ void CSkinWin::ApplyShape()
     }
     const QSize size = dialog_->size();
     const QImage bar = ComposeTitleBar(size);
-    QRegion shape(QBitmap::fromImage(bar.createMaskFromColor(theme_.transColor.rgb(), Qt::MaskOutColor)));
+    QRegion shape(QBitmap::fromImage(bar.createMaskFromColor(theme_.transColor.rgb(), Qt::MaskInColor)));
     shape = shape.intersected(QRect(0, 0, size.width(), theme_.TitleHeight()));
     shape += QRect(0, theme_.TitleHeight(), size.width(), size.height() - theme_.TitleHeight());
     if (shape != dialog_->mask())
@@ -415,6 +416,11 @@ void CSkinWin::Maximize()
     if (state_ == State::Minimized)
         dialog_->showNormal();
     restoreRect_ = dialog_->geometry();
+    restoreMinimum_ = dialog_->minimumSize();
+    restoreMaximum_ = dialog_->maximumSize();
+    // A window of fixed size can still be maximized when it has a maximize box.
+    dialog_->setMinimumSize(0, 0);
+    dialog_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QScreen* screen = dialog_->screen();
     if (screen)
         dialog_->setGeometry(screen->availableGeometry());
@@ -432,6 +438,8 @@ void CSkinWin::Restore()
         state_ = State::Normal;
         if (restoreRect_.isValid())
             dialog_->setGeometry(restoreRect_);
+        dialog_->setMinimumSize(restoreMinimum_);
+        dialog_->setMaximumSize(restoreMaximum_);
     }
     ApplyShape();
     Repaint();

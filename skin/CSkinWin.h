@@ -110,6 +110,7 @@ private:
     Part pressed_ = Part::None;
     Part hovered_ = Part::None;
     QRect restoreRect_;
+    QSize restoreMinimum_, restoreMaximum_;
     // Move and size by hand where the window system offers no tracking of its own.
     Part tracking_ = Part::None;
     QPointF trackStart_;
