@@ -4,6 +4,7 @@
 // the toolbar button.
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The Favorites folder the mirror lives in, one per process; empty until the site table is loaded, and while
 // it is empty no shortcut is written or removed.
