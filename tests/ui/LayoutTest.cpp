@@ -149,4 +149,21 @@ TEST(ControlKindTest, StylesReachTheWidgets)
     EXPECT_EQ(editor.GetDlgItemAs<QLineEdit>(1002)->echoMode(), QLineEdit::Normal);
 }
 
+TEST(GrabTest, TheLogonDialogRendersItsControlsWhereTheTemplatePutsThem)
+{
+    testing_support::TempHome home;
+    Built dialog(LogonTemplate());
+    dialog.show();
+    const QImage image = dialog.grab().toImage();
+    if (const QByteArray folder = qgetenv("ORVANTA_UI_GRAB_DIR"); !folder.isEmpty())
+        image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/logon.png"));
+    const DialogUnits& units = dialog.Units();
+    EXPECT_EQ(image.size(), dialog.size() * image.devicePixelRatio());
+    // The icon static at 15,15 shows the red test icon; the edit's face is lighter than the window around it.
+    EXPECT_EQ(image.pixelColor(units.X(15) + 16, units.Y(15) + 16), QColor(200, 30, 30));
+    const QRect edit = dialog.GetDlgItem(1000)->geometry();
+    EXPECT_GT(image.pixelColor(edit.center()).lightness(),
+              image.pixelColor(edit.left() - 3, edit.center().y()).lightness());
+}
+
 } // namespace

@@ -43,6 +43,14 @@ public:
         CDialog::OnCancel();
     }
     void DoDataExchange(CDataExchange& dx) override { DDX_Text(dx, 1000, key); }
+    int shows = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        ++shows;
+        CDialog::showEvent(event);
+    }
 };
 
 // Runs the dialog modally and does `act` once its loop runs.
@@ -145,11 +153,9 @@ TEST(ModalTest, EndDialogDuringInitialisationNeverShowsTheDialog)
 {
     testing_support::TempHome home;
     KeyDlg dialog;
-    bool shown = false;
     dialog.onInit = [](KeyDlg& d) { d.EndDialog(3); };
-    QTimer::singleShot(0, [&] { shown = true; });
     EXPECT_EQ(dialog.DoModal(), 3);
-    EXPECT_FALSE(shown); // no loop ran
+    EXPECT_EQ(dialog.shows, 0);
 }
 
 // A window that refuses to become visible, as the tray agent's does.
