@@ -12,6 +12,8 @@ bool CKeysmithApp::InitInstance()
         (void)VaultPaths::WriteSetupPath(arguments[1]); // not being able to record it is not reported
 
     CKeysmithDlg dlg;
-    SetExitCode(dlg.DoModal() == ui::IDOK ? kExitStored : kExitCancelled);
+    const int result = dlg.DoModal();
+    dlg.RethrowDatabaseError();
+    SetExitCode(result == ui::IDOK ? kExitStored : kExitCancelled);
     return false;
 }

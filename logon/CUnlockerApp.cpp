@@ -22,6 +22,8 @@ bool CUnlockerApp::InitInstance()
     store.Close();
 
     CUnlockerDlg dlg;
-    SetExitCode(dlg.DoModal() == ui::IDOK ? kExitLoggedOn : kExitNotLoggedOn);
+    const int result = dlg.DoModal();
+    dlg.RethrowDatabaseError();
+    SetExitCode(result == ui::IDOK ? kExitLoggedOn : kExitNotLoggedOn);
     return false;
 }

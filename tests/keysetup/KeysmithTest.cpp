@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "core/DatabaseError.h"
 #include "core/MasterKeyStore.h"
 #include "core/SessionKeyMapping.h"
 #include "core/VaultPaths.h"
@@ -174,6 +175,25 @@ TEST_F(KeysmithTest, SecondRunShowsTheMessageAndStoresNothing)
     const auto block = SessionKeyMapping::Create();
     EXPECT_FALSE(Unlocks(u"second"));
     EXPECT_TRUE(Unlocks(u"first"));
+}
+
+TEST_F(KeysmithTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
+{
+    MasterKeyStore other;
+    other.Open();
+    std::vector<std::string> argv{"Keysmith"};
+    std::vector<char*> pointers{argv[0].data()};
+    platform::SetCommandLine(1, pointers.data());
+    WhenShown<CKeysmithDlg>([&other](CKeysmithDlg& dlg) {
+        Type(dlg, "secret", "secret");
+        other.Connection().Execute("begin exclusive;"); // another program's lock: no busy time-out, fails at once
+        dlg.SendClicked(ui::IDOK);
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    CKeysmithApp app;
+    EXPECT_THROW(app.InitInstance(), sqlite3x::database_error);
+    other.Connection().Execute("rollback;");
+    EXPECT_EQ(KeyRowCount(), 0);
 }
 
 struct CancelCase {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "core/DatabaseError.h"
 #include "core/MasterKeyStore.h"
 #include "core/SessionKeyMapping.h"
 #include "logon/CUnlockerApp.h"
@@ -114,6 +115,23 @@ TEST_F(UnlockerTest, WrongAndEmptyKeysAreErrorsUntilTheRightOne)
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(SessionKeyMapping::IsLoggedOn());
+}
+
+TEST_F(UnlockerTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
+{
+    CreateKey(u"right key");
+    MasterKeyStore other;
+    other.Open();
+    WhenShown<CUnlockerDlg>([&other](CUnlockerDlg& dlg) {
+        QTest::keyClicks(Field(dlg), "right key");
+        other.Connection().Execute("begin exclusive;"); // another program's lock: no busy time-out, fails at once
+        dlg.SendClicked(ui::IDOK);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(Field(dlg)->text().isEmpty());
+    });
+    CUnlockerApp app;
+    EXPECT_THROW(app.InitInstance(), sqlite3x::database_error);
+    other.Connection().Execute("rollback;");
 }
 
 TEST_F(UnlockerTest, EscapeEndsWithTwo)
