@@ -120,10 +120,14 @@ std::unique_ptr<ui::CNewMenu> CWardenDlg::BuildTrayMenu() const
 
 void CWardenDlg::ShowTrayMenu()
 {
+    if (tracking_)
+        return;
     int chosen = 0;
     {
+        tracking_ = true;
         const std::unique_ptr<ui::CNewMenu> menu = BuildTrayMenu();
         chosen = menu->TrackPopupMenu(QCursor::pos());
+        tracking_ = false;
     }
     // As a command message arrives after the menu has gone.
     if (chosen != 0)

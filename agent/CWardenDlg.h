@@ -57,5 +57,6 @@ private:
     SessionKeyMapping::Handle sessionBlock_;
     ui::CSystemTray trayIcon_;
     bool showPermission_ = false;
-    MasterKeyStore vault_; // closed first when the window ends
+    bool tracking_ = false; // a menu is open: further presses on the icon wait for it
+    MasterKeyStore vault_;  // closed first when the window ends
 };

@@ -1,5 +1,6 @@
 // The real agent program as the first agent: a second one joins its block, and its end takes the block away.
 #include <QProcess>
+#include <filesystem>
 
 #include "tests/agent/AgentFixture.h"
 
@@ -17,7 +18,8 @@ protected:
         }
         AgentTest::TearDown();
     }
-    // Starts Warden (offscreen it has no tray and runs on without an icon) and waits for its block.
+    // Starts Warden (offscreen it has no tray and runs on without an icon) and waits for the end of its start-up:
+    // the block, then the vault with its table written (the file is empty until then).
     bool StartWarden()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -29,7 +31,8 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 20000 && warden_.state() == QProcess::Running) {
-            if (BlockReadable())
+            std::error_code error;
+            if (BlockReadable() && std::filesystem::file_size(home_.VaultFile(), error) > 0 && !error)
                 return true;
             QThread::msleep(50);
         }

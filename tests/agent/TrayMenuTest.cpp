@@ -192,6 +192,33 @@ TEST_F(AgentTest, OnlyTheRightButtonPressOpensTheMenu)
     EXPECT_TRUE(Started(0, 0).empty()); // dismissing the menu runs nothing
 }
 
+TEST_F(AgentTest, APressWhileTheMenuIsOpenOpensNoSecondMenu)
+{
+    CWardenDlg dialog;
+    int opened = 0;
+    QTimer::singleShot(50, [&] {
+        QWidget* first = QApplication::activePopupWidget();
+        if (!first)
+            return;
+        ++opened;
+        // A nested menu would be counted and closed here.
+        QTimer::singleShot(50, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != first) {
+                ++opened;
+                popup->close();
+            }
+        });
+        dialog.OnTrayCallback(CWardenDlg::kTrayIconId, ui::WM_RBUTTONDOWN);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 150)
+            QCoreApplication::processEvents();
+        first->close();
+    });
+    dialog.OnTrayCallback(CWardenDlg::kTrayIconId, ui::WM_RBUTTONDOWN);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(AgentTest, AnItemChosenInTheOpenMenuRunsItsCommand)
 {
     const auto block = SessionKeyMapping::Create();
