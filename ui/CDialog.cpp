@@ -35,6 +35,9 @@ Qt::WindowFlags TopLevelFlags(std::uint32_t style, bool frameless)
     return flags;
 }
 
+// The innermost dialog whose modal loop runs.
+CDialog* activeModal = nullptr;
+
 } // namespace
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
@@ -100,7 +103,21 @@ void CDialog::Dispatch(const Handlers& handlers, int id)
     if (found == handlers.end())
         return;
     const std::function<void()> handler = found->second; // the handler may rebind itself
-    handler();
+    Invoke(handler);
+}
+
+void CDialog::Invoke(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        if (!activeModal)
+            throw; // called straight from the program, not from the window system
+        if (!activeModal->error_)
+            activeModal->error_ = std::current_exception();
+        if (activeModal->loop_)
+            activeModal->loop_->exit();
+    }
 }
 
 void CDialog::Layout()
@@ -161,6 +178,7 @@ int CDialog::DoModal()
     CreateControls();
     ended_ = false;
     result_ = -1;
+    error_ = nullptr;
     if (OnInitDialog())
         SetInitialFocus();
     if (!ended_) {
@@ -168,10 +186,15 @@ int CDialog::DoModal()
         show();
         QEventLoop loop;
         loop_ = &loop;
-        loop.exec(QEventLoop::DialogExec);
+        outerModal_ = std::exchange(activeModal, this);
+        if (!error_)
+            loop.exec(QEventLoop::DialogExec);
+        activeModal = std::exchange(outerModal_, nullptr);
         loop_ = nullptr;
     }
     hide();
+    if (error_)
+        std::rethrow_exception(std::exchange(error_, nullptr));
     return result_;
 }
 
@@ -309,9 +332,9 @@ void CDialog::SendClicked(int id)
     if (clicked_.count(id))
         Dispatch(clicked_, id);
     else if (id == IDOK)
-        OnOK();
+        Invoke([this] { OnOK(); });
     else if (id == IDCANCEL)
-        OnCancel();
+        Invoke([this] { OnCancel(); });
 }
 
 void CDialog::PressEnter()

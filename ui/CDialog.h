@@ -3,6 +3,7 @@
 // them, and data exchange between controls and members.
 #include <QDialog>
 #include <QMargins>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,7 +33,8 @@ public:
 
     // Creates the controls, calls OnInitDialog, runs the modal loop; returns what EndDialog was given (-1 when
     // the loop was ended from outside). The dialog is shown with show(), so a subclass that refuses to become
-    // visible (setVisible) still runs its loop.
+    // visible (setVisible) still runs its loop. An exception out of a handler (a database error) must not cross
+    // the window system: it ends the innermost modal loop and leaves its DoModal, on its way to the program's top.
     int DoModal();
     void EndDialog(int result);
     // For a child dialog (a page inside a host, WS_CHILD in its template): creates the controls inside parent
@@ -92,6 +94,7 @@ private:
     void CreateControls();
     void Connect(QWidget* control, int id);
     void Dispatch(const Handlers& handlers, int id);
+    static void Invoke(const std::function<void()>& handler);
     void Layout();
     void SetInitialFocus();
     void PressEnter();
@@ -105,6 +108,8 @@ private:
     Handlers selChanged_;
     QMargins margins_;
     QEventLoop* loop_ = nullptr;
+    CDialog* outerModal_ = nullptr; // the modal dialog that was running when this one started
+    std::exception_ptr error_;      // carried out of a handler to DoModal
     int defaultButtonId_ = 0;
     bool created_ = false;
     bool ended_ = false;

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "tests/helpers/TempHome.h"
 #include "tests/ui/TestTemplates.h"
@@ -187,6 +188,31 @@ TEST(ModalTest, TheDialogIsApplicationModalAndFocusesTheFirstEdit)
         EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(1000));
         dialog.EndDialog(IDCANCEL);
     });
+}
+
+TEST(ModalTest, AnErrorInAHandlerEndsTheLoopsAndLeavesDoModal)
+{
+    testing_support::TempHome home;
+    KeyDlg outer;
+    KeyDlg inner(TwoKeyTemplate());
+    inner.OnChanged(1000, [] { throw std::runtime_error("unable to open database"); });
+    bool innerLeft = false;
+    outer.OnClicked(IDOK, [&] {
+        QTimer::singleShot(0, &inner, [&] { QTest::keyClicks(inner.GetDlgItem(1000), "k"); });
+        try {
+            inner.DoModal();
+        } catch (...) {
+            innerLeft = true;
+            throw;
+        }
+    });
+    QTimer::singleShot(0, &outer, [&] { QTest::keyClick(outer.GetDlgItem(1000), Qt::Key_Return); });
+    EXPECT_THROW(outer.DoModal(), std::runtime_error);
+    EXPECT_TRUE(innerLeft);
+    EXPECT_FALSE(outer.isVisible());
+    EXPECT_FALSE(inner.isVisible());
+    // Outside any loop the program's own call gets the error straight away.
+    EXPECT_THROW(outer.SendClicked(IDOK), std::runtime_error);
 }
 
 TEST(MessageMapTest, ChangesFireOnTypingAndOnTextSetByTheProgram)
