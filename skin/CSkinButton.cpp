@@ -77,7 +77,7 @@ void CSkinButton::Paint()
         }
         painter.drawImage(0, 0, picture);
     }
-    painter.setFont(dialog_.font());
+    painter.setFont(button_.parentWidget() ? button_.parentWidget()->font() : button_.font());
     painter.setPen(button_.isEnabled() ? text_ : QColor::fromRgba(kDisabledText));
     painter.drawText(button_.rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, button_.text());
 }

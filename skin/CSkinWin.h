@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QWidget>
 #include <memory>
 #include <string>
 
@@ -102,7 +103,9 @@ private:
 
     skin::FrameTheme theme_;
     bool loaded_ = false;
-    QPointer<ui::CDialog> dialog_;
+    // The window the frame is installed on; after installing only its QWidget side is needed, which stays
+    // valid while the dialog is being destroyed.
+    QPointer<QWidget> dialog_;
     bool sizable_ = false, minimizeBox_ = false, maximizeBox_ = false;
     bool active_ = true;
     State state_ = State::Normal;
