@@ -112,7 +112,7 @@ void CDialog::Invoke(const std::function<void()>& handler)
         handler();
     } catch (...) {
         if (!activeModal)
-            throw; // called straight from the program, not from the window system
+            throw; // no dialog runs: the program called it itself
         if (!activeModal->error_)
             activeModal->error_ = std::current_exception();
         if (activeModal->loop_)
@@ -179,17 +179,25 @@ int CDialog::DoModal()
     ended_ = false;
     result_ = -1;
     error_ = nullptr;
+    // From here on a handler's error waits here, even one raised by a control set up in OnInitDialog.
+    outerModal_ = std::exchange(activeModal, this);
+    struct Restore {
+        CDialog& dialog;
+        ~Restore()
+        {
+            activeModal = std::exchange(dialog.outerModal_, nullptr);
+            dialog.loop_ = nullptr;
+        }
+    } restore{*this};
     if (OnInitDialog())
         SetInitialFocus();
-    if (!ended_) {
+    if (!ended_ && !error_) {
         setWindowModality(Qt::ApplicationModal);
         show();
         QEventLoop loop;
         loop_ = &loop;
-        outerModal_ = std::exchange(activeModal, this);
         if (!error_)
             loop.exec(QEventLoop::DialogExec);
-        activeModal = std::exchange(outerModal_, nullptr);
         loop_ = nullptr;
     }
     hide();

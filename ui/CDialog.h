@@ -34,7 +34,8 @@ public:
     // Creates the controls, calls OnInitDialog, runs the modal loop; returns what EndDialog was given (-1 when
     // the loop was ended from outside). The dialog is shown with show(), so a subclass that refuses to become
     // visible (setVisible) still runs its loop. An exception out of a handler (a database error) must not cross
-    // the window system: it ends the innermost modal loop and leaves its DoModal, on its way to the program's top.
+    // the window system: from OnInitDialog on it is held by the innermost running DoModal, which ends its loop
+    // and rethrows it on its way to the program's top. Outside any DoModal the handler's caller gets it.
     int DoModal();
     void EndDialog(int result);
     // For a child dialog (a page inside a host, WS_CHILD in its template): creates the controls inside parent
