@@ -235,6 +235,8 @@ void CDialog::OnCancel()
 
 void CDialog::DoDataExchange(CDataExchange&) {}
 
+void CDialog::OnSysCommand(int) {}
+
 bool CDialog::UpdateData(bool saveAndValidate)
 {
     if (!created_)

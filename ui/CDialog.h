@@ -67,6 +67,16 @@ public:
     void OnChanged(int id, std::function<void()> handler);    // EN_CHANGE, also for text set by the program
     void OnSelChanged(int id, std::function<void()> handler); // selection changed (tree, list)
 
+    // Commands a program adds to its window menu (after a separator), such as an "About" item; whoever shows
+    // the window menu (the skin) lists them and sends the chosen one to OnSysCommand.
+    struct SystemMenuItem {
+        std::u16string text;
+        int command = 0;
+    };
+    void AppendSystemMenuItem(const std::u16string& text, int command) { systemMenu_.push_back({text, command}); }
+    const std::vector<SystemMenuItem>& SystemMenuItems() const { return systemMenu_; }
+    virtual void OnSysCommand(int command);
+
     const DialogTemplate& Template() const { return template_; }
     const DialogUnits& Units() const { return units_; }
     // Dialog units to pixels with the dialog font's metrics (client coordinates).
@@ -108,6 +118,7 @@ private:
     Handlers changed_;
     Handlers selChanged_;
     QMargins margins_;
+    std::vector<SystemMenuItem> systemMenu_;
     QEventLoop* loop_ = nullptr;
     CDialog* outerModal_ = nullptr; // the modal dialog that was running when this one started
     std::exception_ptr error_;      // carried out of a handler to DoModal

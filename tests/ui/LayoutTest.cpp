@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "tests/helpers/TempHome.h"
 #include "tests/ui/TestTemplates.h"
@@ -84,6 +85,12 @@ struct ControlCase {
     std::uint32_t style;
     const char* qtClass;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ControlKindTest : public testing::TestWithParam<ControlCase> {};
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "platform/MessageService.h"
 #include "tests/helpers/TempHome.h"
@@ -55,6 +56,12 @@ struct BoxCase {
     QMessageBox::StandardButton answer; // NoButton: Escape
     int result;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MessageBoxTest : public testing::TestWithParam<BoxCase> {
 protected:

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 
 #include "tests/helpers/TempHome.h"
@@ -67,6 +68,12 @@ struct EndCase {
     int result;
     std::vector<std::string> calls;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EndTest : public testing::TestWithParam<EndCase> {};
 
