@@ -474,6 +474,7 @@ void CSkinWin::StartTracking(Part part, const QPointF& globalPos)
     tracking_ = part;
     trackStart_ = globalPos;
     trackGeometry_ = dialog_->geometry();
+    trackPos_ = dialog_->pos();
 }
 
 void CSkinWin::OnMouseMove(QMouseEvent& event)
@@ -481,7 +482,7 @@ void CSkinWin::OnMouseMove(QMouseEvent& event)
     if (tracking_ != Part::None) {
         const QPoint delta = (event.globalPosition() - trackStart_).toPoint();
         if (tracking_ == Part::Caption) {
-            dialog_->move(trackGeometry_.topLeft() + delta);
+            dialog_->move(trackPos_ + delta);
             return;
         }
         QRect geometry = trackGeometry_;

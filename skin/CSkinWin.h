@@ -118,4 +118,5 @@ private:
     Part tracking_ = Part::None;
     QPointF trackStart_;
     QRect trackGeometry_;
+    QPoint trackPos_; // move() places the frame, which geometry() does not include
 };

@@ -252,10 +252,28 @@ TEST_F(WindowTest, DraggingTheCaptionMovesTheWindow)
     QTest::mousePress(dialog.get(), Qt::LeftButton, {}, QPoint(100, 12));
     QTest::mouseMove(dialog.get(), QPoint(130, 32));
     QTest::mouseRelease(dialog.get(), Qt::LeftButton, {}, QPoint(100, 12));
-    // The press itself may settle the window by a pixel or two on some platforms.
-    const QPoint moved = dialog->pos() - before;
-    EXPECT_NEAR(moved.x(), 30, 3);
-    EXPECT_NEAR(moved.y(), 20, 3);
+    EXPECT_EQ(dialog->pos(), before + QPoint(30, 20));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, DraggingAnEdgeResizesDownToTheSmallestSize)
+{
+    Show(ui::WS_THICKFRAME);
+    const QSize before = dialog->size();
+    const QPoint edge(before.width() - 2, before.height() / 2);
+    QTest::mousePress(dialog.get(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(dialog.get(), edge + QPoint(40, 0));
+    QTest::mouseRelease(dialog.get(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+    EXPECT_EQ(dialog->size(), before + QSize(40, 0));
+
+    const QPoint bottom(dialog->width() / 2, dialog->height() - 1);
+    QTest::mousePress(dialog.get(), Qt::LeftButton, {}, bottom);
+    QTest::mouseMove(dialog.get(), bottom - QPoint(0, 1000));
+    QTest::mouseRelease(dialog.get(), Qt::LeftButton, {}, bottom - QPoint(0, 1000));
+    EXPECT_EQ(dialog->height(), skinWin.MinimumSize().height());
 }
 
 } // namespace
