@@ -177,6 +177,21 @@ TEST_F(KeysmithTest, SecondRunShowsTheMessageAndStoresNothing)
     EXPECT_TRUE(Unlocks(u"first"));
 }
 
+TEST_F(KeysmithTest, SkinComesFromTheRecordedInstallationFolder)
+{
+    // The source tree holds the default theme where an installation does: skin/normalstyle/theme.ini.
+    ASSERT_TRUE(VaultPaths::WriteSetupPath(platform::FromNative(ORVANTA_SOURCE_DIR)));
+    Run([](CKeysmithDlg& dlg) {
+        EXPECT_FALSE(dlg.FrameMargins().isNull()) << "skinned frame";
+        Cancel(dlg);
+    });
+    ASSERT_TRUE(VaultPaths::WriteSetupPath(platform::FromNative(home_.Root())));
+    Run([](CKeysmithDlg& dlg) {
+        EXPECT_TRUE(dlg.FrameMargins().isNull()) << "no theme there: the standard frame";
+        Cancel(dlg);
+    });
+}
+
 TEST_F(KeysmithTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
 {
     MasterKeyStore other;

@@ -6,8 +6,10 @@
 #include "core/DatabaseError.h"
 #include "core/MasterKeyStore.h"
 #include "core/SessionKeyMapping.h"
+#include "core/VaultPaths.h"
 #include "logon/CUnlockerApp.h"
 #include "logon/CUnlockerDlg.h"
+#include "platform/Text.h"
 #include "tests/helpers/TempHome.h"
 #include "tests/keysetup/DialogDriver.h"
 
@@ -132,6 +134,17 @@ TEST_F(UnlockerTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
     CUnlockerApp app;
     EXPECT_THROW(app.InitInstance(), sqlite3x::database_error);
     other.Connection().Execute("rollback;");
+}
+
+TEST_F(UnlockerTest, SkinComesFromTheRecordedInstallationFolder)
+{
+    CreateKey(u"right key");
+    // The source tree holds the default theme where an installation does: skin/normalstyle/theme.ini.
+    ASSERT_TRUE(VaultPaths::WriteSetupPath(platform::FromNative(ORVANTA_SOURCE_DIR)));
+    Run([](CUnlockerDlg& dlg) {
+        EXPECT_FALSE(dlg.FrameMargins().isNull()) << "skinned frame";
+        dlg.SendClicked(ui::IDCANCEL);
+    });
 }
 
 TEST_F(UnlockerTest, EscapeEndsWithTwo)
