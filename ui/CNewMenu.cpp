@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOption>
 
 namespace ui {
@@ -195,7 +197,18 @@ int CNewMenu::CommandId(const QAction* action)
 
 int CNewMenu::TrackPopupMenu(const QPoint& pos)
 {
-    return CommandId(exec(pos));
+    // Where there is no room right of or below the point, the menu opens left of or above it, so that it never
+    // lies under the point itself (a tray icon's menu would otherwise cover the icon and take the next click).
+    QPoint at = pos;
+    if (const QScreen* screen = QGuiApplication::screenAt(pos)) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = sizeHint();
+        if (pos.x() + size.width() > area.x() + area.width())
+            at.setX(pos.x() - size.width());
+        if (pos.y() + size.height() > area.y() + area.height())
+            at.setY(pos.y() - size.height());
+    }
+    return CommandId(exec(at));
 }
 
 QColor CNewMenu::CaptionColor()

@@ -1,7 +1,9 @@
 // The tray menu: its items for both logon states, the side title band, and which mouse message opens it.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include "tests/agent/AgentFixture.h"
 #include "ui/Resources.h"
@@ -217,6 +219,26 @@ TEST_F(AgentTest, APressWhileTheMenuIsOpenOpensNoSecondMenu)
     });
     dialog.OnTrayCallback(CWardenDlg::kTrayIconId, ui::WM_RBUTTONDOWN);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(AgentTest, TheMenuOpensBesideThePointNeverOverIt)
+{
+    CWardenDlg dialog;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint corner : {screen.topLeft() + QPoint(5, 5), screen.topRight() + QPoint(-5, 5),
+                                screen.bottomLeft() + QPoint(5, -5), screen.bottomRight() + QPoint(-5, -5)}) {
+        const auto menu = dialog.BuildTrayMenu();
+        QRect placed;
+        QTimer::singleShot(50, menu.get(), [&] {
+            placed = menu->geometry();
+            menu->close();
+        });
+        menu->TrackPopupMenu(corner);
+        EXPECT_FALSE(placed.isEmpty());
+        // At most the menu's top-left corner touches the point, as where there is room.
+        EXPECT_FALSE(placed.adjusted(1, 1, 0, 0).contains(corner)) << corner.x() << "," << corner.y();
+        EXPECT_TRUE(screen.contains(placed)) << corner.x() << "," << corner.y();
+    }
 }
 
 TEST_F(AgentTest, AnItemChosenInTheOpenMenuRunsItsCommand)
