@@ -22,6 +22,9 @@ namespace {
 // The title's font: the window text is drawn in a bold sans of the small caption height.
 constexpr int kTitleFontPixels = 12;
 
+// Marks a window menu item the dialog added, with its command.
+constexpr const char* kSysCommand = "sysCommand";
+
 // Frames of a caption button image.
 constexpr int kButtonNormal = 0, kButtonPressed = 1, kButtonOver = 2;
 
@@ -367,6 +370,12 @@ std::unique_ptr<QMenu> CSkinWin::CreateWindowMenu() const
     QFont bold = close->font();
     bold.setBold(true);
     close->setFont(bold);
+    if (const auto* dialog = qobject_cast<const ui::CDialog*>(dialog_.data())) {
+        if (!dialog->SystemMenuItems().empty())
+            menu->addSeparator();
+        for (const ui::CDialog::SystemMenuItem& item : dialog->SystemMenuItems())
+            menu->addAction(QString::fromStdU16String(item.text))->setProperty(kSysCommand, item.command);
+    }
     return menu;
 }
 
@@ -376,7 +385,18 @@ void CSkinWin::ShowWindowMenu(const QPoint& globalPos)
     QPointer<CSkinWin> self(this);
     QAction* chosen = menu->exec(globalPos);
     if (self && chosen)
-        OnCommand(static_cast<Command>(chosen->data().toInt()));
+        RunMenuAction(*chosen);
+}
+
+void CSkinWin::RunMenuAction(const QAction& action)
+{
+    const QVariant sysCommand = action.property(kSysCommand);
+    if (!sysCommand.isValid()) {
+        OnCommand(static_cast<Command>(action.data().toInt()));
+        return;
+    }
+    if (auto* dialog = qobject_cast<ui::CDialog*>(dialog_.data()))
+        dialog->OnSysCommand(sysCommand.toInt());
 }
 
 void CSkinWin::OnCommand(Command command)

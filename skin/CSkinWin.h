@@ -10,6 +10,7 @@
 
 #include "skin/SkinTheme.h"
 
+class QAction;
 class QMenu;
 class QMouseEvent;
 class QPainter;
@@ -79,8 +80,9 @@ public:
     // The frame drawn for a window of the given size and title (title bar, borders, caption buttons, icon, text).
     void PaintFrame(QPainter& painter, const QSize& windowSize) const;
 
-    // The window menu at a global position, and its commands.
+    // The window menu: the frame's commands, then the dialog's own items, which reach it as system commands.
     std::unique_ptr<QMenu> CreateWindowMenu() const;
+    void RunMenuAction(const QAction& action);
     void OnCommand(Command command);
 
 protected:

@@ -138,7 +138,9 @@ class Dialog : public ui::CDialog {
 public:
     explicit Dialog(std::uint32_t extraStyle) : ui::CDialog(SetupTemplate(extraStyle)) { Create(nullptr); }
     void OnCancel() override { ++cancels; }
+    void OnSysCommand(int command) override { sysCommands.push_back(command); }
     int cancels = 0;
+    std::vector<int> sysCommands;
 };
 
 class WindowTest : public FrameTest {
@@ -274,6 +276,24 @@ TEST_F(WindowTest, DraggingAnEdgeResizesDownToTheSmallestSize)
     QTest::mouseMove(dialog.get(), bottom - QPoint(0, 1000));
     QTest::mouseRelease(dialog.get(), Qt::LeftButton, {}, bottom - QPoint(0, 1000));
     EXPECT_EQ(dialog->height(), skinWin.MinimumSize().height());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheDialogsOwnWindowMenuItemsReachItAsSystemCommands)
+{
+    Show(0);
+    dialog->AppendSystemMenuItem(u"About Orvanta...", 0x10);
+    const std::unique_ptr<QMenu> menu = skinWin.CreateWindowMenu();
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 9); // five commands, a separator, Close, a separator, the dialog's item
+    EXPECT_EQ(actions.last()->text(), QStringLiteral("About Orvanta..."));
+    skinWin.RunMenuAction(*actions.last());
+    EXPECT_EQ(dialog->sysCommands, std::vector<int>{0x10});
+    skinWin.RunMenuAction(*actions[6]); // Close
+    EXPECT_EQ(dialog->cancels, 1);
 }
 
 } // namespace
