@@ -76,10 +76,10 @@ int main(int argc, char** argv)
 
     dialog.Create(nullptr);
     dialog.show();
-    if (focus != 0 && dialog.GetDlgItem(focus))
-        dialog.GetDlgItem(focus)->setFocus();
     QTimer::singleShot(100, &app, &QApplication::quit);
     app.exec();
+    if (focus != 0 && dialog.GetDlgItem(focus))
+        dialog.GetDlgItem(focus)->setFocus();
     dialog.Skin().SetActive(!inactive);
     if (!dialog.grab().save(grab)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(grab));
