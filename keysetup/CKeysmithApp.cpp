@@ -12,8 +12,6 @@ bool CKeysmithApp::InitInstance()
         (void)VaultPaths::WriteSetupPath(arguments[1]); // not being able to record it is not reported
 
     CKeysmithDlg dlg;
-    const int result = dlg.DoModal();
-    dlg.RethrowDatabaseError();
-    SetExitCode(result == ui::IDOK ? kExitStored : kExitCancelled);
+    SetExitCode(dlg.DoModal() == ui::IDOK ? kExitStored : kExitCancelled);
     return false;
 }

@@ -1,8 +1,5 @@
 #include "keysetup/CKeysmithDlg.h"
 
-#include <utility>
-
-#include "core/DatabaseError.h"
 #include "core/Secure.h"
 #include "platform/MessageService.h"
 #include "skin/ApplySkin.h"
@@ -83,24 +80,6 @@ void CKeysmithDlg::OnChangeKey()
 }
 
 void CKeysmithDlg::OnOK()
-{
-    // The error must not unwind through the window system's event loop: end the loop and carry it out.
-    try {
-        StoreKey();
-    } catch (const sqlite3x::database_error&) {
-        databaseError_ = std::current_exception();
-        WipeKeys();
-        EndDialog(IDCANCEL);
-    }
-}
-
-void CKeysmithDlg::RethrowDatabaseError()
-{
-    if (databaseError_)
-        std::rethrow_exception(std::exchange(databaseError_, nullptr));
-}
-
-void CKeysmithDlg::StoreKey()
 {
     if (store_.HasMasterKey()) {
         platform::ShowMessage(static_cast<QWidget*>(this), u"MasterKey had been initilized ,you needn't run it again",

@@ -1,7 +1,6 @@
 #pragma once
 // Dialog 102 of the setup tool: the new master key, typed twice.
 #include <QIcon>
-#include <exception>
 #include <string>
 
 #include "core/MasterKeyStore.h"
@@ -24,18 +23,13 @@ public:
     void OnOK() override;
     void OnCancel() override;
 
-    // A database error met while the dialog ran; it ended the dialog and continues from DoModal's caller.
-    void RethrowDatabaseError();
-
 private:
-    void StoreKey();
     void OnChangeKey(); // EN_CHANGE of both fields
     void WipeKeys();
 
     MasterKeyStore store_;
     std::u16string masterKey_;
     std::u16string confirm_;
-    std::exception_ptr databaseError_;
     QIcon icon_;
     CSkinWin skinWin_;
     CMyBitmap buttonBitmap_;

@@ -22,8 +22,6 @@ bool CUnlockerApp::InitInstance()
     store.Close();
 
     CUnlockerDlg dlg;
-    const int result = dlg.DoModal();
-    dlg.RethrowDatabaseError();
-    SetExitCode(result == ui::IDOK ? kExitLoggedOn : kExitNotLoggedOn);
+    SetExitCode(dlg.DoModal() == ui::IDOK ? kExitLoggedOn : kExitNotLoggedOn);
     return false;
 }

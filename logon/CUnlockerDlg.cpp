@@ -1,8 +1,5 @@
 #include "logon/CUnlockerDlg.h"
 
-#include <utility>
-
-#include "core/DatabaseError.h"
 #include "core/MasterKeyStore.h"
 #include "core/Secure.h"
 #include "platform/MessageService.h"
@@ -50,7 +47,7 @@ CUnlockerDlg::CUnlockerDlg(QWidget* parent) : CDialog(DialogTemplate102(), paren
 
 CUnlockerDlg::~CUnlockerDlg()
 {
-    SecureWipe(masterKey_);
+    ClearField();
 }
 
 bool CUnlockerDlg::OnInitDialog()
@@ -69,24 +66,6 @@ void CUnlockerDlg::DoDataExchange(CDataExchange& dx)
 }
 
 void CUnlockerDlg::OnOK()
-{
-    // The error must not unwind through the window system's event loop: end the loop and carry it out.
-    try {
-        TryLogOn();
-    } catch (const sqlite3x::database_error&) {
-        databaseError_ = std::current_exception();
-        ClearField();
-        EndDialog(IDCANCEL);
-    }
-}
-
-void CUnlockerDlg::RethrowDatabaseError()
-{
-    if (databaseError_)
-        std::rethrow_exception(std::exchange(databaseError_, nullptr));
-}
-
-void CUnlockerDlg::TryLogOn()
 {
     UpdateData(true);
     ScopedWipe wipe(masterKey_);

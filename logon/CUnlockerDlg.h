@@ -1,7 +1,6 @@
 #pragma once
 // Dialog 102 of the logon tool: the master key that unlocks and publishes the session key.
 #include <QIcon>
-#include <exception>
 #include <string>
 
 #include "skin/CMyBitmap.h"
@@ -23,15 +22,10 @@ public:
     void OnOK() override;
     void OnCancel() override;
 
-    // A database error met while the dialog ran; it ended the dialog and continues from DoModal's caller.
-    void RethrowDatabaseError();
-
 private:
-    void TryLogOn();
     void ClearField();
 
     std::u16string masterKey_;
-    std::exception_ptr databaseError_;
     QIcon icon_;
     CSkinWin skinWin_;
     CMyBitmap buttonBitmap_;

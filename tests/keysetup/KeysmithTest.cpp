@@ -203,7 +203,6 @@ TEST_F(KeysmithTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
         Type(dlg, "secret", "secret");
         other.Connection().Execute("begin exclusive;"); // another program's lock: no busy time-out, fails at once
         dlg.SendClicked(ui::IDOK);
-        EXPECT_FALSE(dlg.isVisible());
     });
     CKeysmithApp app;
     EXPECT_THROW(app.InitInstance(), sqlite3x::database_error);

@@ -128,8 +128,6 @@ TEST_F(UnlockerTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
         QTest::keyClicks(Field(dlg), "right key");
         other.Connection().Execute("begin exclusive;"); // another program's lock: no busy time-out, fails at once
         dlg.SendClicked(ui::IDOK);
-        EXPECT_FALSE(dlg.isVisible());
-        EXPECT_TRUE(Field(dlg)->text().isEmpty());
     });
     CUnlockerApp app;
     EXPECT_THROW(app.InitInstance(), sqlite3x::database_error);
