@@ -1,13 +1,10 @@
 #include "core/Favorite.h"
 
 #include <boost/filesystem.hpp>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/VaultPaths.h"
 #include "platform/Folders.h"
+#include "platform/SafeFile.h"
 #include "platform/Text.h"
 
 namespace fs = boost::filesystem;
@@ -40,43 +37,6 @@ bool IsPlainFileName(const std::u16string& name)
     if (platform::FromNative(native) != name)
         return false;
     return native.size() + kShortcutExtension.size() <= kMaxFileNameBytes;
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -182,17 +142,6 @@ bool CFavorite::RemoveAllShortcuts()
 bool WriteUrlFile(const std::u16string& path, const std::u16string& url)
 {
     try {
-        // Non-blocking so that a FIFO in the way cannot hang the caller; it is refused below.
-        FileDescriptor file(
-            ::open(platform::ToNative(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-        if (file.get() < 0)
-            return false;
-        struct stat info {};
-        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
-            return false;
-        if (::ftruncate(file.get(), 0) != 0)
-            return false;
-
         std::u16string installDir;
         if (!VaultPaths::ReadInstallDir(installDir))
             installDir.clear();
@@ -202,7 +151,7 @@ bool WriteUrlFile(const std::u16string& path, const std::u16string& url)
         text += "URL=" + platform::ToAnsi(url) + "\r\n";
         text += "IconIndex=0\r\n";
         text += "IconFile=" + platform::ToAnsi(iconFile) + "\r\n";
-        return WriteAll(file.get(), text) && file.Close();
+        return platform::WriteFileNoFollow(path, text);
     } catch (...) {
         return false;
     }

@@ -3,7 +3,6 @@
 // write the machine-wide registry, as "InstallDir".
 #include <boost/filesystem.hpp>
 #include <iostream>
-#include <unistd.h>
 
 #include "core/VaultPaths.h"
 #include "platform/Folders.h"
@@ -13,18 +12,6 @@
 namespace fs = boost::filesystem;
 
 namespace {
-
-// Root may always write; otherwise the hive's file, or the nearest folder that would hold it, must be writable.
-bool MayWriteMachineHive()
-{
-    if (geteuid() == 0)
-        return true;
-    fs::path target(platform::ToNative(platform::RegistryFile(platform::Hive::LocalMachine)));
-    boost::system::error_code error;
-    while (!target.empty() && !fs::exists(target, error))
-        target = target.parent_path();
-    return !target.empty() && access(target.c_str(), W_OK) == 0;
-}
 
 bool MakeDataFolder()
 {
@@ -65,12 +52,10 @@ int main(int argc, char** argv)
         std::cerr << "orvanta-install: cannot record the installation folder in the settings file\n";
         result = 2;
     }
-    if (MayWriteMachineHive()) {
-        if (!platform::RegSetValue(platform::Hive::LocalMachine, u"Software\\Orvanta", u"InstallDir",
-                                   platform::RegValue::String(folder))) {
-            std::cerr << "orvanta-install: cannot record the installation folder in the registry\n";
-            result = 2;
-        }
-    }
+    // The machine-wide registry needs rights this user may not have; shortcuts then point at no icon folder.
+    if (!platform::RegSetValue(platform::Hive::LocalMachine, u"Software\\Orvanta", u"InstallDir",
+                               platform::RegValue::String(folder)))
+        std::cerr << "orvanta-install: note: InstallDir not recorded (no write access to "
+                  << platform::ToNative(platform::RegistryFile(platform::Hive::LocalMachine)) << ")\n";
     return result;
 }

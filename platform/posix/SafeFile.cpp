@@ -1,0 +1,38 @@
+#include "platform/SafeFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Text.h"
+#include "platform/posix/FileUtil.h"
+
+namespace platform {
+
+bool WriteFileNoFollow(const std::u16string& path, const std::string& bytes)
+{
+    // Non-blocking so that a FIFO in the way cannot hang the caller; it is refused below.
+    posix::UniqueFd file(
+        ::open(ToNative(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!file)
+        return false;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
+        return false;
+    if (::ftruncate(file.get(), 0) != 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return ::close(file.release()) == 0;
+}
+
+} // namespace platform
