@@ -11,7 +11,7 @@ inline constexpr char16_t kPathSeparator = u'/';
 // Joins with exactly one separator between the pieces.
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name);
 
-// Replaces the design's "\" separators of a constant path piece ("Orvanta\Orvanta.dbx") with ours.
+// Replaces the Windows "\" separators of a constant path piece ("Orvanta\Orvanta.dbx") with ours.
 std::u16string NativePathPiece(std::u16string_view piece);
 
 // $HOME (the profile folder); nullopt when HOME is unset or empty.
