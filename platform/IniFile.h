@@ -9,10 +9,9 @@ std::u16string ReadIniString(const std::u16string& file, const std::u16string& s
                              const std::u16string& defaultValue);
 
 // Leading signed decimal digits of the value; the default when the key is missing or has no digits.
-int ReadIniInt(const std::u16string& file, const std::u16string& section, const std::u16string& key,
-               int defaultValue);
+int ReadIniInt(const std::u16string& file, const std::u16string& section, const std::u16string& key, int defaultValue);
 
-[[nodiscard]] bool WriteIniString(const std::u16string& file, const std::u16string& section,
-                                  const std::u16string& key, const std::u16string& value);
+[[nodiscard]] bool WriteIniString(const std::u16string& file, const std::u16string& section, const std::u16string& key,
+                                  const std::u16string& value);
 
 } // namespace platform

@@ -10,7 +10,13 @@ std::string ToAnsi(std::u16string_view text);
 std::u16string FromAnsi(std::string_view bytes);
 
 // Paths and environment values on this system are UTF-8 byte strings.
-inline std::string ToNative(std::u16string_view text) { return ToAnsi(text); }
-inline std::u16string FromNative(std::string_view bytes) { return FromAnsi(bytes); }
+inline std::string ToNative(std::u16string_view text)
+{
+    return ToAnsi(text);
+}
+inline std::u16string FromNative(std::string_view bytes)
+{
+    return FromAnsi(bytes);
+}
 
 } // namespace platform

@@ -49,7 +49,11 @@ public:
     bool UpdateData(bool saveAndValidate = true);
 
     QWidget* GetDlgItem(int id) const;
-    template <class T> T* GetDlgItemAs(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+    template <class T>
+    T* GetDlgItemAs(int id) const
+    {
+        return qobject_cast<T*>(GetDlgItem(id));
+    }
     std::u16string GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const std::u16string& text);
     void EnableDlgItem(int id, bool enable);

@@ -14,7 +14,7 @@ public:
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
-    const std::string& Root() const { return root_; }          // the temporary folder
+    const std::string& Root() const { return root_; } // the temporary folder
     std::string Home() const { return root_ + "/home"; }
     std::string Documents() const { return Home() + "/Documents"; }
     std::string DataFolder() const { return Documents() + "/Orvanta"; } // holds Orvanta.dbx and Orvanta.ini

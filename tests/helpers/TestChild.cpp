@@ -3,9 +3,9 @@
 //   argument "--exit N", or $ORVANTA_TEST_EXIT_<name> (e.g. ORVANTA_TEST_EXIT_Unlocker=2) -> exit code N
 //   argument "--signal"                                                -> killed by SIGKILL
 //   argument "--sleep S"                                               -> sleeps S seconds first
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>

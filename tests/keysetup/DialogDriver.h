@@ -15,7 +15,8 @@ namespace testing_support {
 
 // Runs `action` on the visible top-level dialog of type T as soon as a modal loop shows it. A dialog that never
 // appears fails the test and closes whatever modal window is up, so the test cannot hang.
-template <class T> void WhenShown(std::function<void(T&)> action, int attemptsLeft = 500)
+template <class T>
+void WhenShown(std::function<void(T&)> action, int attemptsLeft = 500)
 {
     QTimer::singleShot(10, [action = std::move(action), attemptsLeft]() mutable {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
