@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/Hex.h"
+
 namespace {
 
-std::vector<std::uint8_t> FromHex(const std::string& hex)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+using testing_support::FromHex;
 
 const auto kSessionKey = FromHex("00112233445566778899aabbccddeeff");
 

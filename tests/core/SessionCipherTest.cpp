@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/Hex.h"
+
 #include "tests/helpers/TempHome.h"
 
 namespace {
 
-std::vector<std::uint8_t> FromHex(const std::string& hex)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+using testing_support::FromHex;
 
 std::vector<std::uint8_t> Bytes(const std::string& text)
 {
