@@ -113,7 +113,11 @@ bool Update(Hive hive, const std::function<bool(RegDocument&, bool& changed)>& c
     const std::string file = ToNative(RegistryFile(hive));
     if (file.empty())
         return false;
-    if (!posix::MakeFolders(posix::ParentFolder(file), 0700))
+    // The machine hive is read by every user, like the system's own configuration; the user hives are private.
+    const bool machineWide = hive == Hive::LocalMachine;
+    const mode_t folderMode = machineWide ? 0755 : 0700;
+    const mode_t fileMode = machineWide ? 0644 : 0600;
+    if (!posix::MakeFolders(posix::ParentFolder(file), folderMode))
         return false;
     posix::UniqueFd lock(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock)
@@ -127,7 +131,7 @@ bool Update(Hive hive, const std::function<bool(RegDocument&, bool& changed)>& c
     bool changed = false;
     if (!change(document, changed))
         return false;
-    return !changed || posix::ReplaceFile(file, posix::FormatRegistryText(document), 0600, false);
+    return !changed || posix::ReplaceFile(file, posix::FormatRegistryText(document), fileMode, false);
 }
 
 } // namespace

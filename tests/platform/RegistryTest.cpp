@@ -102,6 +102,16 @@ TEST_F(Registry, WritesTheExportText)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+TEST_F(Registry, MachineHiveIsReadableByEveryUser)
+{
+    ASSERT_TRUE(RegSetValue(Hive::LocalMachine, u"Software\\Orvanta", u"InstallDir", RegValue::String(u"/opt/o")));
+    struct stat info {};
+    ASSERT_EQ(stat((home.SystemConfig() + "/orvanta/machine.reg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    ASSERT_EQ(stat((home.SystemConfig() + "/orvanta").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+}
+
 TEST_F(Registry, ReadsHandWrittenText)
 {
     WriteFile(userFile, "Windows Registry Editor Version 5.00\r\n\r\n; a comment\r\n"
