@@ -1,5 +1,4 @@
 // The about window: picture, name and version, and it ends when closed.
-#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -50,13 +49,3 @@ TEST(ColophonTest, ClosingTheWindowEndsIt)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // discovery runs the program without the test environment
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -6,6 +6,7 @@
 #include "core/VaultPaths.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "tests/helpers/RawRegValue.h"
 #include "tests/helpers/TempHome.h"
 
 namespace {
@@ -16,13 +17,7 @@ using platform::RegValue;
 using testing_support::TempHome;
 using testing_support::WriteFile;
 
-RegValue Raw(std::uint32_t type, std::vector<std::uint8_t> data)
-{
-    RegValue value;
-    value.type = type;
-    value.data = std::move(data);
-    return value;
-}
+using testing_support::Raw;
 
 class VaultPathsTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "tests/helpers/RawRegValue.h"
 #include "tests/helpers/TempHome.h"
 #include "tests/platform/ChildProcess.h"
 
@@ -14,13 +15,7 @@ using testing_support::ReadFile;
 using testing_support::TempHome;
 using testing_support::WriteFile;
 
-RegValue Raw(std::uint32_t type, std::vector<std::uint8_t> data)
-{
-    RegValue value;
-    value.type = type;
-    value.data = std::move(data);
-    return value;
-}
+using testing_support::Raw;
 
 bool operator==(const RegValue& a, const RegValue& b)
 {
