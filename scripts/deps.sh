@@ -5,7 +5,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     libsqlite3-dev libssl-dev libboost-filesystem-dev libboost-locale-dev
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-    libgtest-dev libgmock-dev clang
+    libgtest-dev libgmock-dev clang ccache
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
 )
 missing=()
