@@ -13,23 +13,28 @@
 
 namespace {
 
-ui::DialogTemplate ColophonTemplate()
+using namespace ui;
+constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
+constexpr const char16_t* kVersionText = u"Version " ORVANTA_VERSION;
+
+const DialogTemplate& ColophonTemplate()
 {
-    using namespace ui;
-    DialogTemplate dialog;
-    dialog.id = CColophonDlg::IDD;
-    dialog.caption = u"About Orvanta";
-    dialog.style = DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
-    dialog.cx = 216;
-    dialog.cy = 92;
-    dialog.controls = {
-        {CColophonDlg::IDC_PICTURE, kStaticClass, u"130", WS_CHILD | WS_VISIBLE | SS_BITMAP, 8, 8, 64, 76},
-        {CColophonDlg::IDC_PRODUCT, kStaticClass, u"Orvanta", WS_CHILD | WS_VISIBLE | SS_LEFT, 80, 12, 128, 18},
-        {CColophonDlg::IDC_VERSION, kStaticClass, CColophonDlg::VersionText(), WS_CHILD | WS_VISIBLE | SS_LEFT, 80, 32,
-         128, 9},
-        {CColophonDlg::IDC_SUMMARY, kStaticClass, u"A vault for the passwords of your web logins.",
-         WS_CHILD | WS_VISIBLE | SS_LEFT, 80, 46, 128, 18},
-        {IDOK, kButtonClass, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 158, 70, 50, 14},
+    static const DialogTemplate dialog{
+        CColophonDlg::IDD,
+        u"About Orvanta",
+        DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+        u"MS Shell Dlg",
+        8,
+        216,
+        92,
+        {
+            {CColophonDlg::IDC_PICTURE, kStaticClass, u"130", kChild | SS_BITMAP, 8, 8, 64, 76},
+            {CColophonDlg::IDC_PRODUCT, kStaticClass, u"Orvanta", kChild | SS_LEFT, 80, 12, 128, 18},
+            {CColophonDlg::IDC_VERSION, kStaticClass, kVersionText, kChild | SS_LEFT, 80, 32, 128, 9},
+            {CColophonDlg::IDC_SUMMARY, kStaticClass, u"A vault for the passwords of your web logins.",
+             kChild | SS_LEFT, 80, 46, 128, 18},
+            {IDOK, kButtonClass, u"OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 158, 70, 50, 14},
+        },
     };
     return dialog;
 }
@@ -43,7 +48,7 @@ CColophonDlg::CColophonDlg(QWidget* parent) : ui::CDialog(ColophonTemplate(), pa
 
 std::u16string CColophonDlg::VersionText()
 {
-    return u"Version " + QStringLiteral(ORVANTA_VERSION).toStdU16String();
+    return kVersionText;
 }
 
 bool CColophonDlg::OnInitDialog()

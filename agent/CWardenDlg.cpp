@@ -13,19 +13,24 @@
 
 namespace {
 
-ui::DialogTemplate WardenTemplate()
+using namespace ui;
+constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
+
+const DialogTemplate& WardenTemplate()
 {
-    using namespace ui;
-    DialogTemplate dialog;
-    dialog.id = CWardenDlg::IDD;
-    dialog.caption = u"Warden";
-    dialog.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
-    dialog.cx = 320;
-    dialog.cy = 200;
-    dialog.controls = {
-        {IDOK, kButtonClass, u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 263, 7, 50, 14},
-        {IDCANCEL, kButtonClass, u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 263, 23, 50, 14},
-        {IDC_STATIC, kStaticClass, u"Orvanta tray agent", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 96, 300, 8},
+    static const DialogTemplate dialog{
+        CWardenDlg::IDD,
+        u"Warden",
+        DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+        u"MS Shell Dlg",
+        8,
+        320,
+        200,
+        {
+            {IDOK, kButtonClass, u"OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 263, 7, 50, 14},
+            {IDCANCEL, kButtonClass, u"Cancel", kChild | WS_TABSTOP | BS_PUSHBUTTON, 263, 23, 50, 14},
+            {IDC_STATIC, kStaticClass, u"Orvanta tray agent", kChild | SS_LEFT, 10, 96, 300, 8},
+        },
     };
     return dialog;
 }

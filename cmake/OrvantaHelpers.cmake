@@ -30,12 +30,24 @@ function(orvanta_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()
 
-# orvanta_program(NAME SOURCES ... LIBS ...): one program of the suite, written to the program folder.
+# orvanta_program(NAME SOURCES ... LIBS ...): one program of the suite, written to the program folder. Its
+# application and dialog classes (SOURCES) form the object library <name in lower case>_objects, which the
+# tests link to run the same code in-process; the program itself is the folder's main.cpp on those objects.
+# A program without classes gives no SOURCES.
 function(orvanta_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE orvanta_options ${ARG_LIBS})
+    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+    if(ARG_SOURCES)
+        string(TOLOWER ${name} lower)
+        set(objects ${lower}_objects)
+        add_library(${objects} OBJECT ${ARG_SOURCES})
+        target_link_libraries(${objects} PUBLIC orvanta_options ${ARG_LIBS})
+        set_target_properties(${objects} PROPERTIES AUTOMOC ON AUTORCC ON)
+        target_link_libraries(${name} PRIVATE ${objects})
+    else()
+        target_link_libraries(${name} PRIVATE orvanta_options ${ARG_LIBS})
+    endif()
 endfunction()
 
 # add_unit_test(NAME SOURCES ... LIBS ... [ENV ...]): a GoogleTest program, each case its own ctest entry,

@@ -68,6 +68,14 @@ bool ReadSetupPath(std::u16string& out)
     return true;
 }
 
+std::u16string SetupFolder()
+{
+    std::u16string folder;
+    if (!ReadSetupPath(folder))
+        folder.clear();
+    return folder;
+}
+
 bool WriteSetupPath(const std::u16string& value)
 {
     std::u16string settings;

@@ -11,6 +11,7 @@ bool IsWindows6x();
 [[nodiscard]] bool GetSettingsPath(std::u16string& out);    // documents folder + Orvanta/Orvanta.ini
 [[nodiscard]] bool ReadSetupPath(std::u16string& out);
 [[nodiscard]] bool WriteSetupPath(const std::u16string& value);
+std::u16string SetupFolder(); // ReadSetupPath, or empty when the settings file records none
 [[nodiscard]] bool ReadInstallDir(std::u16string& out);
 [[nodiscard]] bool ReadAppPwdMode(std::uint32_t& out);
 [[nodiscard]] bool WriteAppPwdMode(std::uint32_t value);

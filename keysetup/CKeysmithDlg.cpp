@@ -1,6 +1,7 @@
 #include "keysetup/CKeysmithDlg.h"
 
 #include "core/Secure.h"
+#include "core/VaultPaths.h"
 #include "platform/MessageService.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
@@ -40,7 +41,8 @@ const DialogTemplate& CKeysmithDlg::DialogTemplate102()
     return dialog;
 }
 
-CKeysmithDlg::CKeysmithDlg(QWidget* parent) : CDialog(DialogTemplate102(), parent)
+CKeysmithDlg::CKeysmithDlg(QWidget* parent)
+    : CSkinnedDialog(DialogTemplate102(), ThemePathUnder(VaultPaths::SetupFolder()), parent)
 {
     masterKey_.reserve(kKeyCapacity);
     confirm_.reserve(kKeyCapacity);
@@ -57,18 +59,17 @@ CKeysmithDlg::~CKeysmithDlg()
 
 bool CKeysmithDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    store_.Open();
     icon_ = LoadIconResource(129);
     SetIcon(icon_);
-    ApplySkin(*this, SetupThemePath(), skinWin_, buttonBitmap_);
+    CSkinnedDialog::OnInitDialog();
+    store_.Open();
     EnableDlgItem(IDOK, false);
     return true;
 }
 
 void CKeysmithDlg::DoDataExchange(CDataExchange& dx)
 {
-    CDialog::DoDataExchange(dx);
+    CSkinnedDialog::DoDataExchange(dx);
     DDX_Text(dx, IDC_MASTERKEY, masterKey_);
     DDX_Text(dx, IDC_CONFIRM, confirm_);
 }
@@ -95,7 +96,7 @@ void CKeysmithDlg::OnOK()
 void CKeysmithDlg::OnCancel()
 {
     WipeKeys();
-    CDialog::OnCancel();
+    CSkinnedDialog::OnCancel();
 }
 
 void CKeysmithDlg::WipeKeys()

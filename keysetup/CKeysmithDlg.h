@@ -4,11 +4,9 @@
 #include <string>
 
 #include "core/MasterKeyStore.h"
-#include "skin/CMyBitmap.h"
-#include "skin/CSkinWin.h"
-#include "ui/CDialog.h"
+#include "skin/CSkinnedDialog.h"
 
-class CKeysmithDlg : public ui::CDialog {
+class CKeysmithDlg : public CSkinnedDialog {
     Q_OBJECT
 public:
     enum { IDD = 102, IDC_MASTERKEY = 1000, IDC_CONFIRM = 1001 };
@@ -31,6 +29,4 @@ private:
     std::u16string masterKey_;
     std::u16string confirm_;
     QIcon icon_;
-    CSkinWin skinWin_;
-    CMyBitmap buttonBitmap_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/MasterKeyStore.h"
 #include "core/Secure.h"
+#include "core/VaultPaths.h"
 #include "platform/MessageService.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
@@ -38,7 +39,8 @@ const DialogTemplate& CUnlockerDlg::DialogTemplate102()
     return dialog;
 }
 
-CUnlockerDlg::CUnlockerDlg(QWidget* parent) : CDialog(DialogTemplate102(), parent)
+CUnlockerDlg::CUnlockerDlg(QWidget* parent)
+    : CSkinnedDialog(DialogTemplate102(), ThemePathUnder(VaultPaths::SetupFolder()), parent)
 {
     masterKey_.reserve(kKeyCapacity);
     OnClicked(IDOK, [this] { OnOK(); });
@@ -52,16 +54,15 @@ CUnlockerDlg::~CUnlockerDlg()
 
 bool CUnlockerDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
     icon_ = LoadIconResource(128);
     SetIcon(icon_);
-    ApplySkin(*this, SetupThemePath(), skinWin_, buttonBitmap_);
+    CSkinnedDialog::OnInitDialog();
     return true;
 }
 
 void CUnlockerDlg::DoDataExchange(CDataExchange& dx)
 {
-    CDialog::DoDataExchange(dx);
+    CSkinnedDialog::DoDataExchange(dx);
     DDX_Text(dx, IDC_MASTERKEY, masterKey_);
 }
 
@@ -85,7 +86,7 @@ void CUnlockerDlg::OnOK()
 void CUnlockerDlg::OnCancel()
 {
     ClearField();
-    CDialog::OnCancel();
+    CSkinnedDialog::OnCancel();
 }
 
 void CUnlockerDlg::ClearField()

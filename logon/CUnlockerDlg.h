@@ -3,11 +3,9 @@
 #include <QIcon>
 #include <string>
 
-#include "skin/CMyBitmap.h"
-#include "skin/CSkinWin.h"
-#include "ui/CDialog.h"
+#include "skin/CSkinnedDialog.h"
 
-class CUnlockerDlg : public ui::CDialog {
+class CUnlockerDlg : public CSkinnedDialog {
     Q_OBJECT
 public:
     enum { IDD = 102, IDC_MASTERKEY = 1000 };
@@ -27,6 +25,4 @@ private:
 
     std::u16string masterKey_;
     QIcon icon_;
-    CSkinWin skinWin_;
-    CMyBitmap buttonBitmap_;
 };

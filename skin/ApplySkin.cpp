@@ -4,7 +4,6 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "core/VaultPaths.h"
 #include "platform/Folders.h"
 #include "skin/CMyBitmap.h"
 #include "skin/CSkinButton.h"
@@ -41,12 +40,9 @@ bool ApplySkin(ui::CDialog& dialog, const std::u16string& themePath, CSkinWin& s
     return installed;
 }
 
-std::u16string SetupThemePath()
+std::u16string ThemePathUnder(const std::u16string& installFolder)
 {
-    std::u16string folder;
-    if (!VaultPaths::ReadSetupPath(folder))
-        folder.clear();
-    return folder + platform::NativePathPiece(u"\\skin\\normalstyle\\theme.ini");
+    return installFolder + platform::NativePathPiece(u"\\skin\\normalstyle\\theme.ini");
 }
 
 std::u16string RelativeThemePath()

@@ -18,9 +18,9 @@ bool ApplySkin(ui::CDialog& dialog, const std::u16string& themePath, CSkinWin& s
 // Push buttons and default push buttons of class "Button" only: no check box, radio button or styled button.
 bool IsSkinnablePushButton(const QWidget& widget);
 
-// The setup and logon tools' theme: the installation folder from the settings file (empty when unreadable)
-// followed by "\skin\normalstyle\theme.ini".
-std::u16string SetupThemePath();
+// The theme of an installation: the installation folder (as the settings file records it; empty when it
+// records none) followed by "\skin\normalstyle\theme.ini".
+std::u16string ThemePathUnder(const std::u16string& installFolder);
 
 // The editor and options tools' theme, "skin\normalstyle\theme.ini": a relative theme path resolves against the
 // program folder, which is the installation folder, so the theme does not depend on where the tool was started.

@@ -71,7 +71,7 @@ void CDialog::CreateControls()
         return;
     created_ = true;
     for (const ControlTemplate& control : template_.controls) {
-        QWidget* widget = CreateControl(control, this);
+        QWidget* widget = CreateDlgItem(control);
         layout_.emplace_back(widget, MapDialogRect(control.x, control.y, control.cx, control.cy));
         if (control.id != IDC_STATIC) {
             controls_.emplace(control.id, widget);
@@ -85,6 +85,11 @@ void CDialog::CreateControls()
         if (qobject_cast<QGroupBox*>(widget))
             widget->lower();
     Layout();
+}
+
+QWidget* CDialog::CreateDlgItem(const ControlTemplate& control)
+{
+    return CreateControl(control, this);
 }
 
 void CDialog::Connect(QWidget* control, int id)

@@ -98,6 +98,10 @@ public:
     QRect ClientRect() const; // the template's client area inside the window
 
 protected:
+    // Makes the widget of one template control; a dialog overrides it for a control of its own class (a tree
+    // kit's tree), makes that widget as a child of the dialog and passes it through TagControl.
+    virtual QWidget* CreateDlgItem(const ControlTemplate& control);
+
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
+#include "ui/CTreeCtrl.h"
 #include "ui/Resources.h"
 
 namespace ui {
@@ -79,15 +79,6 @@ QWidget* CreateStatic(const ControlTemplate& control, QWidget* parent)
     return label;
 }
 
-QWidget* CreateTree(const ControlTemplate& control, QWidget* parent)
-{
-    auto* tree = new QTreeWidget(parent);
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
-    tree->setRootIsDecorated(control.style & (TVS_LINESATROOT | TVS_HASBUTTONS));
-    return tree;
-}
-
 } // namespace
 
 QWidget* CreateControl(const ControlTemplate& control, QWidget* parent)
@@ -101,15 +92,22 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent)
     else if (kind == kStaticClass)
         widget = CreateStatic(control, parent);
     else if (kind == kTreeClass)
-        widget = CreateTree(control, parent);
+        widget = new CTreeCtrl(parent);
     else
         widget = new QWidget(parent);
-    widget->setObjectName(QStringLiteral("ctrl%1").arg(control.id));
-    widget->setProperty("ctrlId", control.id);
-    widget->setProperty("winClass", QString::fromStdU16String(control.className));
-    widget->setProperty("winStyle", static_cast<uint>(control.style));
-    widget->setEnabled(!(control.style & WS_DISABLED));
+    TagControl(*widget, control);
     return widget;
+}
+
+void TagControl(QWidget& widget, const ControlTemplate& control)
+{
+    if (auto* tree = qobject_cast<CTreeCtrl*>(&widget))
+        tree->ApplyStyle(control.style);
+    widget.setObjectName(QStringLiteral("ctrl%1").arg(control.id));
+    widget.setProperty("ctrlId", control.id);
+    widget.setProperty("winClass", QString::fromStdU16String(control.className));
+    widget.setProperty("winStyle", static_cast<uint>(control.style));
+    widget.setEnabled(!(control.style & WS_DISABLED));
 }
 
 } // namespace ui

@@ -8,6 +8,9 @@
 namespace ui {
 
 QWidget* CreateControl(const ControlTemplate& control, QWidget* parent);
+// What CreateControl gives every widget: id, class name and style for lookups and the skin, the disabled state,
+// a tree's styles. For a control a dialog makes itself (CDialog::CreateDlgItem), such as a tree kit's tree.
+void TagControl(QWidget& widget, const ControlTemplate& control);
 
 // The button kind of a "Button" style (BS_PUSHBUTTON ... BS_AUTORADIOBUTTON).
 inline constexpr std::uint32_t ButtonKind(std::uint32_t style)

@@ -1,9 +1,6 @@
 #pragma once
 // What the agent's tests share: a private home, a recording message box, the stand-ins' start log, and a way
 // to run the agent's window modally while a test acts inside its loop.
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -13,9 +10,10 @@
 
 #include "agent/CWardenDlg.h"
 #include "core/SessionKeyMapping.h"
-#include "platform/MessageService.h"
 #include "platform/SharedBlock.h"
+#include "tests/helpers/MessageRecorder.h"
 #include "tests/helpers/TempHome.h"
+#include "tests/helpers/WaitFor.h"
 
 namespace agent_test {
 
@@ -25,34 +23,21 @@ protected:
     {
         logFile_ = home_.Root() + "/started.log";
         setenv("ORVANTA_TEST_LOG", logFile_.c_str(), 1);
-        platform::SetMessageHandler([this](const platform::MessageRequest& request) {
-            shown.push_back(request);
-            if (onMessage)
-                onMessage(request);
-            return answer;
-        });
+        messages_.answer = platform::IDYES;
     }
-    void TearDown() override
-    {
-        platform::SetMessageHandler({});
-        unsetenv("ORVANTA_TEST_LOG");
-    }
+    void TearDown() override { unsetenv("ORVANTA_TEST_LOG"); }
 
-    // The stand-ins' start lines, waiting up to `ms` for `expected` lines to arrive (tools start unwaited).
-    std::vector<std::string> Started(std::size_t expected = 1, int ms = 5000) const
+    // The stand-ins' start lines, once `expected` lines have arrived (tools start unwaited).
+    std::vector<std::string> Started(std::size_t expected = 1) const
     {
-        QElapsedTimer clock;
-        clock.start();
         std::vector<std::string> lines;
-        do {
+        testing_support::WaitFor([&] {
             lines.clear();
-            std::string content = testing_support::ReadFile(logFile_);
+            const std::string content = testing_support::ReadFile(logFile_);
             for (std::size_t start = 0, end; (end = content.find('\n', start)) != std::string::npos; start = end + 1)
                 lines.push_back(content.substr(start, end - start));
-            if (lines.size() >= expected)
-                break;
-            QThread::msleep(20);
-        } while (clock.elapsed() < ms);
+            return lines.size() >= expected;
+        });
         return lines;
     }
 
@@ -70,9 +55,7 @@ protected:
 
     testing_support::TempHome home_;
     std::string logFile_;
-    std::vector<platform::MessageRequest> shown;
-    std::function<void(const platform::MessageRequest&)> onMessage;
-    int answer = platform::IDYES;
+    testing_support::MessageRecorder messages_;
 };
 
 } // namespace agent_test

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("ORVANTA_TEST_SLEEP");
+        unsetenv("ORVANTA_TEST_HOLD");
         AgentTest::TearDown();
     }
     SessionKeyMapping::Handle block_;
@@ -36,19 +36,22 @@ TEST_F(CommandTest, ToolCommandsStartTheirToolWithoutWaiting)
         const char* tool;
     } cases[] = {
         {CWardenDlg::ID_ABOUT, "Colophon"}, {CWardenDlg::ID_EDIT, "Ledger"}, {CWardenDlg::ID_OPTIONS, "Tuner"}};
-    setenv("ORVANTA_TEST_SLEEP", "1500", 1); // each stand-in takes its time before it logs
+    // Each stand-in runs until the test releases it: a command that waited for its tool would only return once
+    // the stand-in gave up, which it logs.
+    const std::string release = home_.Root() + "/release";
+    setenv("ORVANTA_TEST_HOLD", release.c_str(), 1);
     std::vector<std::string> expected;
     for (const auto& c : cases) {
-        QElapsedTimer clock;
-        clock.start();
         dialog.OnCommand(c.id);
-        EXPECT_LT(clock.elapsed(), 1000) << c.tool << " was waited for";
         expected.push_back(c.tool);
     }
     auto started = Started(expected.size());
+    testing_support::WriteFile(release, "");
+    // All released before the test's folder goes away.
+    EXPECT_EQ(Started(2 * expected.size()).size(), 2 * expected.size());
     std::sort(started.begin(), started.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(started, expected); // no arguments
+    EXPECT_EQ(started, expected); // no arguments, and none gave up
 }
 
 TEST_F(CommandTest, ChoosingEditTwiceStartsTwoEditors)
@@ -72,7 +75,9 @@ TEST_F(CommandTest, LogOffClearsTheWholeBlockAndStartsNothing)
     ASSERT_TRUE(view);
     EXPECT_TRUE(std::all_of(view->data(), view->data() + SessionKeyMapping::kSize, [](auto b) { return b == 0; }));
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
-    EXPECT_TRUE(Started(1, 300).empty());
+    // A tool started after the log-off marks the point by which a wrongly started logon tool would show too.
+    dialog.OnCommand(CWardenDlg::ID_ABOUT);
+    EXPECT_EQ(Started(1), std::vector<std::string>{"Colophon"});
 }
 
 TEST_F(CommandTest, LogonStartsTheLogonToolAndReadsTheBlockAgainWhenChosen)
@@ -123,7 +128,7 @@ TEST_F(AddressTest, HomepageHelpAndSupportOpenTheMakersAddresses)
         ASSERT_EQ(started.size(), i + 1);
         EXPECT_EQ(started.back(), cases[i].line);
     }
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(AddressTest, TheAddressesAreSettingsOfTheAgent)

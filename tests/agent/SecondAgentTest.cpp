@@ -28,15 +28,13 @@ protected:
         warden_.start(QStringLiteral(WARDEN_PROGRAM), {});
         if (!warden_.waitForStarted(5000))
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000 && warden_.state() == QProcess::Running) {
+        bool ready = false;
+        testing_support::WaitFor([&] {
             std::error_code error;
-            if (BlockReadable() && std::filesystem::file_size(home_.VaultFile(), error) > 0 && !error)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+            ready = BlockReadable() && std::filesystem::file_size(home_.VaultFile(), error) > 0 && !error;
+            return ready || warden_.state() != QProcess::Running;
+        });
+        return ready;
     }
     QProcess warden_;
 };

@@ -139,15 +139,18 @@ TEST_F(AgentTest, TheTitleRunsUpADarkBandLeftOfTheItems)
     EXPECT_GT(maxY - minY, band);
 }
 
-// Opens whatever the tray reports and notes the pop-up menu that appeared, choosing `choose` in it if given.
+// Notes the pop-up menu that a call opens, choosing `choose` in it if given. A menu runs its own loop, so the
+// probe acts inside it; when the call opens no menu the probe never acts and goes with the scope.
 struct MenuProbe {
     QString title;
     int items = 0;
     bool opened = false;
+    QTimer timer;
 
     void Arm(const QString& choose = {})
     {
-        QTimer::singleShot(50, [this, choose] {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this, choose] {
             auto* menu = qobject_cast<ui::CNewMenu*>(QApplication::activePopupWidget());
             if (!menu)
                 return;
@@ -160,6 +163,7 @@ struct MenuProbe {
             QKeyEvent key(QEvent::KeyPress, choose.isEmpty() ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(menu, &key);
         });
+        timer.start(0);
     }
 };
 
@@ -181,40 +185,35 @@ TEST_F(AgentTest, OnlyTheRightButtonPressOpensTheMenu)
         MenuProbe probe;
         probe.Arm();
         EXPECT_EQ(dialog.OnTrayCallback(CWardenDlg::kTrayIconId, c.message), 0);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 150)
-            QCoreApplication::processEvents();
         EXPECT_EQ(probe.opened, c.opens) << c.name;
         if (c.opens) {
             EXPECT_EQ(probe.title, "Orvanta");
             EXPECT_EQ(probe.items, 10);
         }
     }
-    EXPECT_TRUE(Started(0, 0).empty()); // dismissing the menu runs nothing
+    EXPECT_TRUE(Started(0).empty()); // dismissing the menu runs nothing
 }
 
 TEST_F(AgentTest, APressWhileTheMenuIsOpenOpensNoSecondMenu)
 {
     CWardenDlg dialog;
     int opened = 0;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(0, [&] {
         QWidget* first = QApplication::activePopupWidget();
         if (!first)
             return;
         ++opened;
-        // A nested menu would be counted and closed here.
-        QTimer::singleShot(50, [&] {
+        // A nested menu would run its own loop inside the second press; it is counted and closed there.
+        QTimer nested;
+        nested.setSingleShot(true);
+        QObject::connect(&nested, &QTimer::timeout, [&] {
             if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != first) {
                 ++opened;
                 popup->close();
             }
         });
+        nested.start(0);
         dialog.OnTrayCallback(CWardenDlg::kTrayIconId, ui::WM_RBUTTONDOWN);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 150)
-            QCoreApplication::processEvents();
         first->close();
     });
     dialog.OnTrayCallback(CWardenDlg::kTrayIconId, ui::WM_RBUTTONDOWN);

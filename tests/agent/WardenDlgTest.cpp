@@ -86,7 +86,7 @@ class ExitTest : public AgentTest, public testing::WithParamInterface<ExitCase> 
 
 TEST_P(ExitTest, AsksTheQuestionAndEndsOnAnythingButNo)
 {
-    answer = GetParam().answer;
+    messages_.answer = GetParam().answer;
     bool readableAfterNo = false;
     {
         CWardenDlg dialog;
@@ -95,20 +95,20 @@ TEST_P(ExitTest, AsksTheQuestionAndEndsOnAnythingButNo)
             QCoreApplication::processEvents();
             readableAfterNo = BlockReadable();
             if (GetParam().answer == platform::IDNO) {
-                answer = platform::IDYES;
+                messages_.answer = platform::IDYES;
                 dialog.OnCommand(CWardenDlg::ID_EXIT); // the test's own way out
             }
         });
         EXPECT_EQ(result, ui::IDOK);
     }
-    ASSERT_FALSE(shown.empty());
-    const platform::MessageRequest& question = shown.front();
+    ASSERT_FALSE(messages_.shown.empty());
+    const platform::MessageRequest& question = messages_.shown.front();
     EXPECT_EQ(question.text, u"If you exit Orvanta Daemon,it will cannot work,are you sure to do this?");
     EXPECT_EQ(question.caption, u"Orvanta");
     EXPECT_EQ(question.icon, platform::MsgIcon::Question);
     EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
     // No keeps the agent and its block; an ending agent asked exactly once.
-    EXPECT_EQ(shown.size(), GetParam().ends ? 1u : 2u);
+    EXPECT_EQ(messages_.shown.size(), GetParam().ends ? 1u : 2u);
     if (!GetParam().ends) {
         EXPECT_TRUE(readableAfterNo);
     }
@@ -150,16 +150,16 @@ TEST_F(AgentTest, AVaultThatCannotBeOpenedEndsTheAgentWithAMessageAndNothingLeft
 {
     std::filesystem::remove_all(home_.DataFolder()); // no data folder: the vault cannot be opened
     bool blockDuringMessage = true;
-    onMessage = [&](const platform::MessageRequest&) { blockDuringMessage = BlockReadable(); };
+    messages_.onMessage = [&](const platform::MessageRequest&) { blockDuringMessage = BlockReadable(); };
     CWardenApp app;
     const int code = RunGuarded([&] {
         app.InitInstance();
         return app.ExitCode();
     });
     EXPECT_NE(code, 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown.front().caption, u"Orvanta");
-    EXPECT_EQ(shown.front().text, u"unable to open database");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown.front().caption, u"Orvanta");
+    EXPECT_EQ(messages_.shown.front().text, u"unable to open database");
     EXPECT_FALSE(blockDuringMessage); // the window, its icon and its block were gone before the message
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/SessionKeyMapping.h"
 #include "platform/Text.h"
+#include "tests/helpers/MessageRecorder.h"
 #include "tests/helpers/TempHome.h"
 
 namespace {
@@ -15,17 +16,9 @@ namespace {
 // The logon tool is the stand-in "Unlocker" beside this test program; its exit code comes from the environment.
 class EnsureLoggedOnTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("ORVANTA_TEST_LOG", log.c_str(), 1);
-        platform::SetMessageHandler([this](const platform::MessageRequest& request) {
-            shown.push_back(request);
-            return platform::IDOK;
-        });
-    }
+    void SetUp() override { setenv("ORVANTA_TEST_LOG", log.c_str(), 1); }
     void TearDown() override
     {
-        platform::SetMessageHandler({});
         unsetenv("ORVANTA_TEST_LOG");
         unsetenv("ORVANTA_TEST_EXIT_Unlocker");
     }
@@ -50,7 +43,8 @@ protected:
 
     testing_support::TempHome home;
     std::string log = home.Root() + "/started.log";
-    std::vector<platform::MessageRequest> shown;
+    testing_support::MessageRecorder messages;
+    std::vector<platform::MessageRequest>& shown = messages.shown;
 };
 
 TEST_F(EnsureLoggedOnTest, AlreadyLoggedOnStartsNothing)

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "core/LaunchTool.h"
+#include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/TempHome.h"
-#include "tests/platform/ChildProcess.h"
 
 namespace {
 

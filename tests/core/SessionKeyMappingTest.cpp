@@ -6,8 +6,8 @@
 #include "core/SessionKeyMapping.h"
 #include "core/VaultPaths.h"
 #include "platform/Text.h"
+#include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/TempHome.h"
-#include "tests/platform/ChildProcess.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "keysetup/CKeysmithDlg.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
+#include "tests/helpers/DialogDriver.h"
 #include "tests/helpers/TempHome.h"
-#include "tests/keysetup/DialogDriver.h"
 
 using testing_support::MessageRecorder;
 using testing_support::WhenShown;

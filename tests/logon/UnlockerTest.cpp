@@ -10,8 +10,8 @@
 #include "logon/CUnlockerApp.h"
 #include "logon/CUnlockerDlg.h"
 #include "platform/Text.h"
+#include "tests/helpers/DialogDriver.h"
 #include "tests/helpers/TempHome.h"
-#include "tests/keysetup/DialogDriver.h"
 
 using testing_support::MessageRecorder;
 using testing_support::WhenShown;

@@ -9,8 +9,8 @@
 
 #include "platform/Process.h"
 #include "platform/Text.h"
+#include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/TempHome.h"
-#include "tests/platform/ChildProcess.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/RawRegValue.h"
 #include "tests/helpers/TempHome.h"
-#include "tests/platform/ChildProcess.h"
 
 namespace {
 

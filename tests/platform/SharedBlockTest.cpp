@@ -4,8 +4,8 @@
 
 #include "platform/SharedBlock.h"
 #include "platform/Text.h"
+#include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/TempHome.h"
-#include "tests/platform/ChildProcess.h"
 
 namespace {
 

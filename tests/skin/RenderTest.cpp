@@ -9,6 +9,7 @@
 #include "skin/CMyBitmap.h"
 #include "skin/CSkinButton.h"
 #include "skin/CSkinWin.h"
+#include "skin/CSkinnedDialog.h"
 #include "tests/skin/ThemeFixture.h"
 #include "ui/CDialog.h"
 
@@ -123,10 +124,38 @@ TEST_F(RenderTest, WithoutThemeTheWindowKeepsTheStandardLook)
 
 TEST_F(RenderTest, ThemePathsOfTheTools)
 {
-    EXPECT_EQ(SetupThemePath(), u"/skin/normalstyle/theme.ini") << "no installation folder recorded";
+    EXPECT_EQ(ThemePathUnder(VaultPaths::SetupFolder()), u"/skin/normalstyle/theme.ini")
+        << "no installation folder recorded";
     ASSERT_TRUE(VaultPaths::WriteSetupPath(u"/opt/orvanta suite"));
-    EXPECT_EQ(SetupThemePath(), u"/opt/orvanta suite/skin/normalstyle/theme.ini");
+    EXPECT_EQ(ThemePathUnder(VaultPaths::SetupFolder()), u"/opt/orvanta suite/skin/normalstyle/theme.ini");
     EXPECT_EQ(RelativeThemePath(), platform::JoinPath(platform::ProgramFolder(), u"skin/normalstyle/theme.ini"));
+}
+
+// The skinned base applies its theme once the framework has made the controls: frame and push buttons.
+TEST(SkinnedDialogTest, TheThemeComesAfterTheFrameworksInitialisation)
+{
+    testing_support::TempHome home;
+    struct Probe : CSkinnedDialog {
+        explicit Probe(std::u16string theme) : CSkinnedDialog(SetupTemplate(), std::move(theme)) {}
+        bool OnInitDialog() override
+        {
+            controlsAtInit = GetDlgItem(ui::IDOK) != nullptr;
+            return CSkinnedDialog::OnInitDialog();
+        }
+        bool controlsAtInit = false;
+    };
+    Probe skinned(kDefaultTheme);
+    EXPECT_FALSE(skinned.IsSkinned()) << "nothing before the dialog is created";
+    ASSERT_TRUE(skinned.Create(nullptr));
+    EXPECT_TRUE(skinned.controlsAtInit);
+    EXPECT_TRUE(skinned.IsSkinned());
+    EXPECT_FALSE(skinned.FrameMargins().isNull());
+    EXPECT_NE(skinned.GetDlgItem(ui::IDOK)->findChild<CSkinButton*>(), nullptr);
+
+    Probe plain(platform::FromNative(home.Root() + "/none/theme.ini"));
+    ASSERT_TRUE(plain.Create(nullptr));
+    EXPECT_FALSE(plain.IsSkinned());
+    EXPECT_TRUE(plain.FrameMargins().isNull());
 }
 
 } // namespace

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ControlKindTest,
                                          ControlCase{"edit", kEditClass, ES_AUTOHSCROLL, "QLineEdit"},
                                          ControlCase{"static", kStaticClass, SS_LEFT, "QLabel"},
                                          ControlCase{"icon", kStaticClass, SS_ICON, "QLabel"},
-                                         ControlCase{"tree", kTreeClass, TVS_HASLINES, "QTreeWidget"}),
+                                         ControlCase{"tree", kTreeClass, TVS_HASLINES, "ui::CTreeCtrl"}),
                          [](const testing::TestParamInfo<ControlCase>& row) { return std::string(row.param.name); });
 
 TEST(ControlKindTest, StylesReachTheWidgets)

@@ -1,15 +1,14 @@
 #pragma once
 // Driving the tools' modal dialogs from inside a test: act once the dialog is up, and read the message boxes
-// the program shows (answered with OK, without a window).
+// the program shows (MessageRecorder: answered without a window).
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
-#include <vector>
 
-#include "platform/MessageService.h"
+#include "tests/helpers/MessageRecorder.h"
 
 namespace testing_support {
 
@@ -42,21 +41,5 @@ void WhenShown(std::function<void(T&)> action, int attemptsLeft = 500)
             modal->reject();
     });
 }
-
-class MessageRecorder {
-public:
-    MessageRecorder()
-    {
-        platform::SetMessageHandler([this](const platform::MessageRequest& request) {
-            shown.push_back(request);
-            return int(platform::IDOK);
-        });
-    }
-    ~MessageRecorder() { platform::SetMessageHandler({}); }
-    MessageRecorder(const MessageRecorder&) = delete;
-    MessageRecorder& operator=(const MessageRecorder&) = delete;
-
-    std::vector<platform::MessageRequest> shown;
-};
 
 } // namespace testing_support
