@@ -141,6 +141,10 @@ bool CFavorite::RemoveAllShortcuts()
 
 bool WriteUrlFile(const std::u16string& path, const std::u16string& url)
 {
+    // An address from an imported backup may hold a line break; written out it would add lines of its own that
+    // the toolbar button reads, so such an address gets no shortcut at all.
+    if (url.find_first_of(u"\r\n") != std::u16string::npos)
+        return false;
     try {
         std::u16string installDir;
         if (!VaultPaths::ReadInstallDir(installDir))

@@ -42,7 +42,8 @@ private:
 
 } // namespace SSO_SHELL_WRAPPER
 
-// Writes the four lines of an Internet shortcut, CR LF ended. Never follows a symbolic link at `path` nor writes
+// Writes the four lines of an Internet shortcut, CR LF ended; writes nothing (false) for an address that holds a
+// CR or LF, which would add lines to the file. Never follows a symbolic link at `path` nor writes
 // into anything but a regular file with a single link. true when the file was written.
 [[nodiscard]] bool WriteUrlFile(const std::u16string& path, const std::u16string& url);
 

@@ -89,18 +89,57 @@ void SiteTable::Load(const std::u16string& favoritesRoot)
         std::u16string key = entry.name;
         entries_.emplace(std::move(key), std::move(entry));
     }
+    cursor_.reset();
 }
 
 void SiteTable::Close()
 {
+    batch_.reset();
+    pendingShortcuts_.clear();
     db_.Close();
+}
+
+void SiteTable::BeginBatch()
+{
+    if (batch_)
+        return;
+    batch_.emplace(db_);
+    try {
+        batch_->Begin();
+    } catch (...) {
+        batch_.reset();
+        throw;
+    }
+}
+
+void SiteTable::CommitBatch()
+{
+    if (!batch_)
+        return;
+    try {
+        batch_->Commit();
+    } catch (...) {
+        batch_.reset(); // rolls back: the rows and their shortcuts never were
+        pendingShortcuts_.clear();
+        throw;
+    }
+    batch_.reset();
+    auto pending = std::move(pendingShortcuts_);
+    pendingShortcuts_.clear();
+    for (const auto& [name, url] : pending)
+        Shortcut(name, url);
 }
 
 const SiteEntry* SiteTable::EntryAt(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size())
         return nullptr;
-    return &std::next(entries_.begin(), index)->second;
+    if (cursor_ && cursor_->first == index)
+        return &cursor_->second->second;
+    auto it = cursor_ && cursor_->first < index ? std::next(cursor_->second, index - cursor_->first)
+                                                : std::next(entries_.begin(), index);
+    cursor_.emplace(index, it);
+    return &it->second;
 }
 
 bool SiteTable::GetCredentials(int index, std::u16string& name, std::u16string& userName, std::u16string& password)
@@ -203,6 +242,7 @@ bool SiteTable::DeleteEntry(const std::u16string& name)
     if (found == entries_.end())
         return false;
     entries_.erase(found);
+    cursor_.reset();
 
     DbTransaction transaction(db_);
     transaction.Begin();
@@ -233,7 +273,8 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
     }
 
     DbTransaction transaction(db_);
-    transaction.Begin();
+    if (!batch_)
+        transaction.Begin();
     {
         DbCommand command(db_, std::u16string_view(u"insert into Ledger values(?,?,?,?);"));
         command.BindText(1, name);
@@ -241,6 +282,10 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
         command.BindText(3, autoSend);
         command.BindText(4, value);
         command.Execute();
+    }
+    if (batch_) {
+        pendingShortcuts_.emplace_back(name, url);
+        return true;
     }
     transaction.Commit();
     Shortcut(name, url);

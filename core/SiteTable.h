@@ -4,9 +4,13 @@
 // operation. Database failures raise sqlite3x::database_error.
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/DbConnection.h"
+#include "core/DbTransaction.h"
 #include "core/SiteEntry.h"
 
 class SiteTable {
@@ -46,9 +50,24 @@ public:
     // Empties the table and the shortcut folder; the cache stays until the next load.
     bool DeleteAll();
 
+    // The loaded entries: how many, and whether a name is among them (the name InsertEntry would leave alone).
+    std::size_t Count() const { return entries_.size(); }
+    bool Contains(const std::u16string& name) const { return entries_.count(name) != 0; }
+
+    // Many inserts in one transaction: InsertEntry stores its rows in the batch's transaction and their
+    // shortcuts are written when the batch commits. Closing the table or a database error before CommitBatch
+    // rolls the batch back, shortcuts untouched. One transaction in place of one per row is what makes a large
+    // import fast: the rows reach the disk together at the commit.
+    void BeginBatch();
+    void CommitBatch();
+
 private:
     const SiteEntry* EntryAt(int index) const;
 
     sqlite3x::DbConnection db_;
+    std::optional<sqlite3x::DbTransaction> batch_; // after db_: it goes first
+    std::vector<std::pair<std::u16string, std::u16string>> pendingShortcuts_;
     std::map<std::u16string, SiteEntry> entries_;
+    // The last entry EntryAt found, so that a walk by index over the entries takes linear time.
+    mutable std::optional<std::pair<int, std::map<std::u16string, SiteEntry>::const_iterator>> cursor_;
 };

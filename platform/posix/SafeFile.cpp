@@ -35,4 +35,19 @@ bool WriteFileNoFollow(const std::u16string& path, const std::string& bytes)
     return ::close(file.release()) == 0;
 }
 
+bool ReplaceFilePrivately(const std::u16string& path, const std::string& bytes)
+{
+    const std::string native = ToNative(path);
+    if (native.empty() || !posix::ReplaceFile(native, bytes, 0600, false))
+        return false;
+    // The rename itself must reach the disk before the caller reports the file as written.
+    posix::UniqueFd folder(::open(posix::ParentFolder(native).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder && ::fsync(folder.get()) == 0;
+}
+
+std::optional<std::string> ReadFileBytes(const std::u16string& path)
+{
+    return posix::ReadWholeFile(ToNative(path));
+}
+
 } // namespace platform
