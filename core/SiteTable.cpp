@@ -10,6 +10,7 @@
 #include "core/FieldList.h"
 #include "core/KeyCipher.h"
 #include "core/Secure.h"
+#include "core/SessionKeyMapping.h"
 #include "core/ShortcutUrl.h"
 #include "core/VaultPaths.h"
 #include "platform/Text.h"
@@ -44,18 +45,31 @@ bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& 
     return KeyCipher::DecryptWithSessionKey(decoded.data(), decodedLength, plain.data(), plain.size(), plainLength);
 }
 
-// Plaintext -> value text to store.
-bool EncryptValue(const std::uint8_t* plain, std::size_t length, std::u16string& value)
+// Plaintext -> value text to store, under `key` when given, else under the key the session block holds now.
+bool EncryptValue(const std::uint8_t* plain, std::size_t length, std::u16string& value,
+                  const std::uint8_t* key = nullptr)
 {
     ChainBuffer cipher;
     std::size_t cipherLength = 0;
-    if (!KeyCipher::EncryptWithSessionKey(plain, length, cipher.data(), cipher.size(), cipherLength))
+    const bool encrypted =
+        key ? KeyCipher::EncryptWithKey(key, plain, length, cipher.data(), cipher.size(), cipherLength)
+            : KeyCipher::EncryptWithSessionKey(plain, length, cipher.data(), cipher.size(), cipherLength);
+    if (!encrypted)
         return false;
     const std::string text = Base64Encode(cipher.data(), cipherLength);
     if (!FitsTextBuffer(text))
         return false;
     value = platform::FromAnsi(text);
     return true;
+}
+
+void Shortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
+{
+    std::vector<std::pair<std::u16string, std::u16string>> shortcuts;
+    shortcuts.reserve(entries.size());
+    for (const auto& [name, url] : entries)
+        shortcuts.emplace_back(name, MakeShortcutUrl(url, name));
+    CFavorite(std::u16string(ShortcutFolderName)).AddShortcuts(shortcuts);
 }
 
 void Shortcut(const std::u16string& name, const std::u16string& url)
@@ -82,19 +96,22 @@ void SiteTable::Load(const std::u16string& favoritesRoot)
     SetShortcutRoot(favoritesRoot);
     DbCommand command(db_, std::u16string_view(u"select * from Ledger;"));
     DbReader reader = command.OpenReader();
+    std::vector<std::pair<std::u16string, std::u16string>> shortcuts;
     while (reader.Next()) {
         SiteEntry entry{platform::FromAnsi(reader.GetText(0)), platform::FromAnsi(reader.GetText(1)),
                         platform::FromAnsi(reader.GetText(2)), platform::FromAnsi(reader.GetText(3))};
-        Shortcut(entry.name, entry.url);
+        shortcuts.emplace_back(entry.name, entry.url); // in row order: the last row of a name wins
         std::u16string key = entry.name;
         entries_.emplace(std::move(key), std::move(entry));
     }
     cursor_.reset();
+    Shortcuts(shortcuts);
 }
 
 void SiteTable::Close()
 {
     batch_.reset();
+    batchKey_.reset();
     pendingShortcuts_.clear();
     db_.Close();
 }
@@ -110,6 +127,10 @@ void SiteTable::BeginBatch()
         batch_.reset();
         throw;
     }
+    // One read of the session block for the whole batch; without a key every insert fails as it would alone.
+    batchKey_.emplace();
+    if (SessionKeyMapping::ReadSessionKey(batchKey_->data()) == 0)
+        batchKey_.reset();
 }
 
 void SiteTable::CommitBatch()
@@ -120,14 +141,15 @@ void SiteTable::CommitBatch()
         batch_->Commit();
     } catch (...) {
         batch_.reset(); // rolls back: the rows and their shortcuts never were
+        batchKey_.reset();
         pendingShortcuts_.clear();
         throw;
     }
     batch_.reset();
+    batchKey_.reset();
     auto pending = std::move(pendingShortcuts_);
     pendingShortcuts_.clear();
-    for (const auto& [name, url] : pending)
-        Shortcut(name, url);
+    Shortcuts(pending);
 }
 
 const SiteEntry* SiteTable::EntryAt(int index) const
@@ -268,7 +290,7 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
         std::size_t plainLength = 0;
         const bool decoded = FitsTextBuffer(text) && Base64Decode(text, plain.data(), plain.size(), plainLength);
         SecureWipe(text);
-        if (!decoded || !EncryptValue(plain.data(), plainLength, value))
+        if (!decoded || !EncryptValue(plain.data(), plainLength, value, batchKey_ ? batchKey_->data() : nullptr))
             return false;
     }
 

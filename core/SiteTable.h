@@ -11,6 +11,7 @@
 
 #include "core/DbConnection.h"
 #include "core/DbTransaction.h"
+#include "core/Secure.h"
 #include "core/SiteEntry.h"
 
 class SiteTable {
@@ -55,9 +56,9 @@ public:
     bool Contains(const std::u16string& name) const { return entries_.count(name) != 0; }
 
     // Many inserts in one transaction: InsertEntry stores its rows in the batch's transaction and their
-    // shortcuts are written when the batch commits. Closing the table or a database error before CommitBatch
-    // rolls the batch back, shortcuts untouched. One transaction in place of one per row is what makes a large
-    // import fast: the rows reach the disk together at the commit.
+    // shortcuts are written when the batch commits. The session key is read from the block once, at the start. Closing
+    // the table or a database error before CommitBatch rolls the batch back, shortcuts untouched. One transaction in
+    // place of one per row is what makes a large import fast: the rows reach the disk together at the commit.
     void BeginBatch();
     void CommitBatch();
 
@@ -66,6 +67,7 @@ private:
 
     sqlite3x::DbConnection db_;
     std::optional<sqlite3x::DbTransaction> batch_; // after db_: it goes first
+    std::optional<SecureArray<16>> batchKey_;      // the session key read once when the batch began
     std::vector<std::pair<std::u16string, std::u16string>> pendingShortcuts_;
     std::map<std::u16string, SiteEntry> entries_;
     // The last entry EntryAt found, so that a walk by index over the entries takes linear time.

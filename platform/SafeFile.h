@@ -10,6 +10,10 @@ namespace platform {
 // file in the way is left alone). false when nothing was written.
 [[nodiscard]] bool WriteFileNoFollow(const std::u16string& path, const std::string& bytes);
 
+// true when `path` is a plain file with a single link (not followed when it is a symbolic link) whose whole
+// content is `bytes`. Lets a rewrite that would change nothing leave the file alone.
+bool FileHoldsExactly(const std::u16string& path, const std::string& bytes);
+
 // Puts `bytes` in place of the file at `path` only once they are complete on disk: written to a new owner-only
 // (0600) file beside it, flushed, then renamed over it, so the old file stays whole when anything fails. The
 // result is owner-only whatever the old file's mode was. false when the file could not be replaced.
