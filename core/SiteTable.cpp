@@ -152,6 +152,22 @@ void SiteTable::CommitBatch()
     Shortcuts(pending);
 }
 
+bool SiteTable::GetSite(int index, std::u16string& name, std::u16string& url) const
+{
+    const SiteEntry* entry = EntryAt(index);
+    if (!entry)
+        return false;
+    name = entry->name;
+    url = entry->url;
+    return true;
+}
+
+int SiteTable::IndexOf(const std::u16string& name) const
+{
+    const auto found = entries_.find(name);
+    return found == entries_.end() ? -1 : static_cast<int>(std::distance(entries_.begin(), found));
+}
+
 const SiteEntry* SiteTable::EntryAt(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size())

@@ -35,6 +35,8 @@ public:
     // true when the entry at `index` exists and its value could be decrypted and read. `name` is set as soon as
     // the entry exists; outputs no field matched keep what the caller passed.
     bool GetCredentials(int index, std::u16string& name, std::u16string& userName, std::u16string& password);
+    // The name and address of the entry at `index`, nothing decrypted. false past the last entry.
+    bool GetSite(int index, std::u16string& name, std::u16string& url) const;
     // plainValue: Base64 of the decrypted serialised field list.
     bool GetExportEntry(int index, std::u16string& name, std::u16string& url, std::u16string& autoSend,
                         std::u16string& plainValue);
@@ -54,6 +56,8 @@ public:
     // The loaded entries: how many, and whether a name is among them (the name InsertEntry would leave alone).
     std::size_t Count() const { return entries_.size(); }
     bool Contains(const std::u16string& name) const { return entries_.count(name) != 0; }
+    // The index of a loaded name for GetCredentials and GetExportEntry; -1 when it is not loaded.
+    int IndexOf(const std::u16string& name) const;
 
     // Many inserts in one transaction: InsertEntry stores its rows in the batch's transaction and their
     // shortcuts are written when the batch commits. The session key is read from the block once, at the start. Closing

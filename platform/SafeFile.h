@@ -19,6 +19,9 @@ bool FileHoldsExactly(const std::u16string& path, const std::string& bytes);
 // result is owner-only whatever the old file's mode was. false when the file could not be replaced.
 [[nodiscard]] bool ReplaceFilePrivately(const std::u16string& path, const std::string& bytes);
 
+// true when something (a file, a folder, a link) is at `path`.
+bool PathExists(const std::u16string& path);
+
 // The whole content of the file at `path`; nullopt when it cannot be opened or read (a missing file included).
 std::optional<std::string> ReadFileBytes(const std::u16string& path);
 

@@ -68,6 +68,12 @@ bool ReplaceFilePrivately(const std::u16string& path, const std::string& bytes)
     return folder && ::fsync(folder.get()) == 0;
 }
 
+bool PathExists(const std::u16string& path)
+{
+    struct stat info {};
+    return ::lstat(ToNative(path).c_str(), &info) == 0;
+}
+
 std::optional<std::string> ReadFileBytes(const std::u16string& path)
 {
     return posix::ReadWholeFile(ToNative(path));
