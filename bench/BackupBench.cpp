@@ -15,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Base64.h"
-#include "core/DelimitedSheet.h"
-#include "core/FieldList.h"
+#include "bench/BenchData.h"
 #include "core/KeyCipher.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
@@ -32,12 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 const int kCounts[] = {1000, 5000};
 
-std::string Number(int i, int width)
-{
-    std::string text = std::to_string(i);
-    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))), '0') + text;
-}
-
 // A fresh user: HOME and the XDG folders in a new folder under `root`.
 void NewUser(const fs::path& root, const std::string& name)
 {
@@ -49,50 +41,6 @@ void NewUser(const fs::path& root, const std::string& name)
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-}
-
-void MakeBackup(const fs::path& path, int count)
-{
-    DelimitedSheet sheet;
-    sheet.NewFile(platform::FromNative(path.string()), VaultBackup::kSeparator);
-    sheet.BeginBatch();
-    sheet.SetHeader({u"SSONAME", u"URL", u"AUTO", u"VALUE"});
-    for (int i = 0; i < count; ++i) {
-        const std::u16string n = platform::FromAnsi(Number(i, 5));
-        const FieldList list = {u"text", u"user", u"user" + n, u"password", u"pass", u"pw" + n + u"secret"};
-        std::uint8_t buffer[2048];
-        std::size_t length = 0;
-        if (!EncodeFieldList(list, buffer, sizeof buffer, length))
-            std::abort();
-        sheet.AppendRow({u"site" + n, u"https://site" + n + u".example/login", u"1",
-                         platform::FromAnsi(Base64Encode(buffer, length))});
-    }
-    if (!sheet.WriteFile())
-        std::abort();
-}
-
-void MakeXml(const fs::path& path, int count)
-{
-    std::mt19937 random(7);
-    const auto uuid = [&random] {
-        std::uint8_t bytes[16];
-        for (auto& b : bytes)
-            b = static_cast<std::uint8_t>(random());
-        return Base64Encode(bytes, sizeof bytes);
-    };
-    std::ofstream out(path);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<KeePassFile><Meta><Generator>bench"
-           "</Generator></Meta><Root><Group><UUID>"
-        << uuid() << "</UUID><Name>Root</Name>";
-    for (int i = 0; i < count; ++i) {
-        const std::string n = Number(i, 5);
-        out << "<Entry><UUID>" << uuid() << "</UUID><String><Key>Title</Key><Value>site" << n
-            << "</Value></String><String><Key>UserName</Key><Value>user" << n
-            << "</Value></String><String><Key>Password</Key><Value>pw" << n
-            << "secret</Value></String><String><Key>URL</Key><Value>https://site" << n
-            << ".example/login</Value></String></Entry>";
-    }
-    out << "</Group></Root></KeePassFile>\n";
 }
 
 double Seconds(const std::function<void()>& work)
@@ -141,8 +89,8 @@ int main(int argc, char** argv)
     for (const int count : kCounts) {
         const fs::path backup = root / ("sites-" + std::to_string(count) + ".orva");
         const fs::path xml = root / ("sites-" + std::to_string(count) + ".xml");
-        MakeBackup(backup, count);
-        MakeXml(xml, count);
+        bench::MakeBackup(backup.string(), count);
+        bench::MakeXml(xml.string(), count);
         std::vector<double> ourImport, ourExport, theirImport, theirExport;
         for (int r = 0; r < repetitions; ++r) {
             NewUser(root, "user" + std::to_string(user++));
