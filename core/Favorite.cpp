@@ -52,6 +52,25 @@ void SetShortcutRoot(const std::u16string& root)
         RootStorage() = root;
 }
 
+namespace {
+
+// Every load rewrites every shortcut; one that already holds exactly these bytes is left as it is, so that a
+// large vault is not deleted and written anew, file by file, each time a tool opens it.
+bool WriteShortcut(const std::u16string& path, const std::u16string& url, const std::u16string* installDir)
+{
+    std::string bytes;
+    if (!UrlFileBytes(url, bytes, installDir)) {
+        RemoveFileIfPresent(path);
+        return false;
+    }
+    if (platform::FileHoldsExactly(path, bytes))
+        return true;
+    RemoveFileIfPresent(path);
+    return platform::WriteFileNoFollow(path, bytes);
+}
+
+} // namespace
+
 namespace SSO_SHELL_WRAPPER {
 
 bool CFavorite::GetFolder(int /*folderId*/, std::u16string& path)
@@ -81,9 +100,20 @@ bool CFavorite::AddShortcut(const std::u16string& name, const std::u16string& ur
     std::u16string folder;
     if (!IsPlainFileName(name) || !GetFolder(kFavoritesFolderId, folder))
         return false;
-    const std::u16string path = folder + name + std::u16string(kShortcutExtension);
-    RemoveFileIfPresent(path);
-    return WriteUrlFile(path, url);
+    return WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, nullptr);
+}
+
+void CFavorite::AddShortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
+{
+    std::u16string folder;
+    if (entries.empty() || !GetFolder(kFavoritesFolderId, folder))
+        return;
+    std::u16string installDir;
+    if (!VaultPaths::ReadInstallDir(installDir))
+        installDir.clear();
+    for (const auto& [name, url] : entries)
+        if (IsPlainFileName(name))
+            static_cast<void>(WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, &installDir));
 }
 
 bool CFavorite::RemoveShortcut(const std::u16string& name)
@@ -139,19 +169,35 @@ bool CFavorite::RemoveAllShortcuts()
 
 } // namespace SSO_SHELL_WRAPPER
 
-bool WriteUrlFile(const std::u16string& path, const std::u16string& url)
+bool UrlFileBytes(const std::u16string& url, std::string& bytes, const std::u16string* installDir)
 {
+    // An address from an imported backup may hold a line break; written out it would add lines of its own that
+    // the toolbar button reads, so such an address gets no shortcut at all.
+    if (url.find_first_of(u"\r\n") != std::u16string::npos)
+        return false;
     try {
-        std::u16string installDir;
-        if (!VaultPaths::ReadInstallDir(installDir))
-            installDir.clear();
-        const std::u16string iconFile = installDir + platform::NativePathPiece(u"\\icon\\fav.ico");
+        std::u16string recorded;
+        if (!installDir && !VaultPaths::ReadInstallDir(recorded))
+            recorded.clear();
+        const std::u16string iconFile =
+            (installDir ? *installDir : recorded) + platform::NativePathPiece(u"\\icon\\fav.ico");
 
         std::string text = "[InternetShortcut]\r\n";
         text += "URL=" + platform::ToAnsi(url) + "\r\n";
         text += "IconIndex=0\r\n";
         text += "IconFile=" + platform::ToAnsi(iconFile) + "\r\n";
-        return platform::WriteFileNoFollow(path, text);
+        bytes = std::move(text);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool WriteUrlFile(const std::u16string& path, const std::u16string& url)
+{
+    std::string bytes;
+    try {
+        return UrlFileBytes(url, bytes) && platform::WriteFileNoFollow(path, bytes);
     } catch (...) {
         return false;
     }

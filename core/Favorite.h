@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The Favorites folder the mirror lives in, one per process; empty until the site table is loaded, and while
 // it is empty no shortcut is written or removed.
@@ -31,6 +32,8 @@ public:
     // never becomes a path: it writes nothing and removes nothing.
     bool AddShortcut(const std::u16string& name, const std::u16string& url);
     bool RemoveShortcut(const std::u16string& name);
+    // AddShortcut for each (name, shortcut address) in order, the folders looked up once for all of them.
+    void AddShortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries);
 
     // Removes every direct entry of the folder that is not a folder (symbolic links as links); sub-folders stay.
     // false when ShortcutRoot is empty or something could not be removed.
@@ -42,7 +45,12 @@ private:
 
 } // namespace SSO_SHELL_WRAPPER
 
-// Writes the four lines of an Internet shortcut, CR LF ended. Never follows a symbolic link at `path` nor writes
+// The four lines of an Internet shortcut, CR LF ended; false for an address that holds a CR or LF. The icon line
+// names `installDir` (the installation folder) when given, else the one recorded now.
+bool UrlFileBytes(const std::u16string& url, std::string& bytes, const std::u16string* installDir = nullptr);
+
+// Writes the four lines of an Internet shortcut, CR LF ended; writes nothing (false) for an address that holds a
+// CR or LF, which would add lines to the file. Never follows a symbolic link at `path` nor writes
 // into anything but a regular file with a single link. true when the file was written.
 [[nodiscard]] bool WriteUrlFile(const std::u16string& path, const std::u16string& url);
 

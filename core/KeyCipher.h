@@ -31,6 +31,9 @@ inline constexpr std::size_t kSessionKeyLength = 16;
 // untouched, when nobody is logged on or the output would not fit in `capacity`.
 [[nodiscard]] bool EncryptWithSessionKey(const std::uint8_t* plain, std::size_t length, std::uint8_t* cipher,
                                          std::size_t capacity, std::size_t& outLength);
+// As EncryptWithSessionKey, under a session key the caller read from the block once for a batch of values.
+[[nodiscard]] bool EncryptWithKey(const std::uint8_t* key /*16*/, const std::uint8_t* plain, std::size_t length,
+                                  std::uint8_t* cipher, std::size_t capacity, std::size_t& outLength);
 [[nodiscard]] bool DecryptWithSessionKey(const std::uint8_t* cipher, std::size_t length, std::uint8_t* plain,
                                          std::size_t capacity, std::size_t& outLength);
 

@@ -19,14 +19,32 @@ bool RunWithSessionKey(AesCbc::Direction direction, const std::uint8_t* in, std:
 
 } // namespace
 
+namespace {
+
+// Padding always adds 1 to 16 bytes.
+bool EncryptionFits(std::size_t length, std::size_t capacity)
+{
+    const std::size_t needed = (length / AesCbc::kBlockLength + 1) * AesCbc::kBlockLength;
+    return needed >= length && capacity >= needed;
+}
+
+} // namespace
+
 bool EncryptWithSessionKey(const std::uint8_t* plain, std::size_t length, std::uint8_t* cipher, std::size_t capacity,
                            std::size_t& outLength)
 {
-    // Padding always adds 1 to 16 bytes.
-    const std::size_t needed = (length / AesCbc::kBlockLength + 1) * AesCbc::kBlockLength;
-    if (needed < length || capacity < needed)
+    if (!EncryptionFits(length, capacity))
         return false;
     return RunWithSessionKey(AesCbc::Direction::Encrypt, plain, length, cipher, capacity, outLength);
+}
+
+bool EncryptWithKey(const std::uint8_t* key, const std::uint8_t* plain, std::size_t length, std::uint8_t* cipher,
+                    std::size_t capacity, std::size_t& outLength)
+{
+    if (!EncryptionFits(length, capacity))
+        return false;
+    return AesCbc::Run(AesCbc::Direction::Encrypt, AesCbc::Padding::Pkcs7, key, plain, length, cipher, capacity,
+                       outLength);
 }
 
 bool DecryptWithSessionKey(const std::uint8_t* cipher, std::size_t length, std::uint8_t* plain, std::size_t capacity,

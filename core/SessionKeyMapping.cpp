@@ -26,6 +26,11 @@ bool SessionKeyMapping::SetLowIntegrityLabel(const Handle&)
     return false;
 }
 
+bool SessionKeyMapping::IsHeld()
+{
+    return OpenBlock() != nullptr;
+}
+
 bool SessionKeyMapping::IsLoggedOn()
 {
     auto block = OpenBlock();

@@ -20,6 +20,8 @@ public:
     static bool SetLowIntegrityLabel(const Handle& handle);
 
     static bool IsLoggedOn();
+    // true while a running tray agent holds the block (whether or not anyone is logged on).
+    static bool IsHeld();
     // The flag byte; the key is copied only when the block could be opened.
     static std::uint8_t ReadSessionKey(std::uint8_t* key /*16*/);
     [[nodiscard]] static bool Publish(const std::uint8_t* key /*16*/);

@@ -10,6 +10,7 @@
 #include "core/FieldList.h"
 #include "core/KeyCipher.h"
 #include "core/Secure.h"
+#include "core/SessionKeyMapping.h"
 #include "core/ShortcutUrl.h"
 #include "core/VaultPaths.h"
 #include "platform/Text.h"
@@ -44,18 +45,31 @@ bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& 
     return KeyCipher::DecryptWithSessionKey(decoded.data(), decodedLength, plain.data(), plain.size(), plainLength);
 }
 
-// Plaintext -> value text to store.
-bool EncryptValue(const std::uint8_t* plain, std::size_t length, std::u16string& value)
+// Plaintext -> value text to store, under `key` when given, else under the key the session block holds now.
+bool EncryptValue(const std::uint8_t* plain, std::size_t length, std::u16string& value,
+                  const std::uint8_t* key = nullptr)
 {
     ChainBuffer cipher;
     std::size_t cipherLength = 0;
-    if (!KeyCipher::EncryptWithSessionKey(plain, length, cipher.data(), cipher.size(), cipherLength))
+    const bool encrypted =
+        key ? KeyCipher::EncryptWithKey(key, plain, length, cipher.data(), cipher.size(), cipherLength)
+            : KeyCipher::EncryptWithSessionKey(plain, length, cipher.data(), cipher.size(), cipherLength);
+    if (!encrypted)
         return false;
     const std::string text = Base64Encode(cipher.data(), cipherLength);
     if (!FitsTextBuffer(text))
         return false;
     value = platform::FromAnsi(text);
     return true;
+}
+
+void Shortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
+{
+    std::vector<std::pair<std::u16string, std::u16string>> shortcuts;
+    shortcuts.reserve(entries.size());
+    for (const auto& [name, url] : entries)
+        shortcuts.emplace_back(name, MakeShortcutUrl(url, name));
+    CFavorite(std::u16string(ShortcutFolderName)).AddShortcuts(shortcuts);
 }
 
 void Shortcut(const std::u16string& name, const std::u16string& url)
@@ -82,25 +96,88 @@ void SiteTable::Load(const std::u16string& favoritesRoot)
     SetShortcutRoot(favoritesRoot);
     DbCommand command(db_, std::u16string_view(u"select * from Ledger;"));
     DbReader reader = command.OpenReader();
+    std::vector<std::pair<std::u16string, std::u16string>> shortcuts;
     while (reader.Next()) {
         SiteEntry entry{platform::FromAnsi(reader.GetText(0)), platform::FromAnsi(reader.GetText(1)),
                         platform::FromAnsi(reader.GetText(2)), platform::FromAnsi(reader.GetText(3))};
-        Shortcut(entry.name, entry.url);
+        shortcuts.emplace_back(entry.name, entry.url); // in row order: the last row of a name wins
         std::u16string key = entry.name;
         entries_.emplace(std::move(key), std::move(entry));
     }
+    cursor_.reset();
+    Shortcuts(shortcuts);
 }
 
 void SiteTable::Close()
 {
+    batch_.reset();
+    batchKey_.reset();
+    pendingShortcuts_.clear();
     db_.Close();
+}
+
+void SiteTable::BeginBatch()
+{
+    if (batch_)
+        return;
+    batch_.emplace(db_);
+    try {
+        batch_->Begin();
+    } catch (...) {
+        batch_.reset();
+        throw;
+    }
+    // One read of the session block for the whole batch; without a key every insert fails as it would alone.
+    batchKey_.emplace();
+    if (SessionKeyMapping::ReadSessionKey(batchKey_->data()) == 0)
+        batchKey_.reset();
+}
+
+void SiteTable::CommitBatch()
+{
+    if (!batch_)
+        return;
+    try {
+        batch_->Commit();
+    } catch (...) {
+        batch_.reset(); // rolls back: the rows and their shortcuts never were
+        batchKey_.reset();
+        pendingShortcuts_.clear();
+        throw;
+    }
+    batch_.reset();
+    batchKey_.reset();
+    auto pending = std::move(pendingShortcuts_);
+    pendingShortcuts_.clear();
+    Shortcuts(pending);
+}
+
+bool SiteTable::GetSite(int index, std::u16string& name, std::u16string& url) const
+{
+    const SiteEntry* entry = EntryAt(index);
+    if (!entry)
+        return false;
+    name = entry->name;
+    url = entry->url;
+    return true;
+}
+
+int SiteTable::IndexOf(const std::u16string& name) const
+{
+    const auto found = entries_.find(name);
+    return found == entries_.end() ? -1 : static_cast<int>(std::distance(entries_.begin(), found));
 }
 
 const SiteEntry* SiteTable::EntryAt(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size())
         return nullptr;
-    return &std::next(entries_.begin(), index)->second;
+    if (cursor_ && cursor_->first == index)
+        return &cursor_->second->second;
+    auto it = cursor_ && cursor_->first < index ? std::next(cursor_->second, index - cursor_->first)
+                                                : std::next(entries_.begin(), index);
+    cursor_.emplace(index, it);
+    return &it->second;
 }
 
 bool SiteTable::GetCredentials(int index, std::u16string& name, std::u16string& userName, std::u16string& password)
@@ -203,6 +280,7 @@ bool SiteTable::DeleteEntry(const std::u16string& name)
     if (found == entries_.end())
         return false;
     entries_.erase(found);
+    cursor_.reset();
 
     DbTransaction transaction(db_);
     transaction.Begin();
@@ -228,12 +306,13 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
         std::size_t plainLength = 0;
         const bool decoded = FitsTextBuffer(text) && Base64Decode(text, plain.data(), plain.size(), plainLength);
         SecureWipe(text);
-        if (!decoded || !EncryptValue(plain.data(), plainLength, value))
+        if (!decoded || !EncryptValue(plain.data(), plainLength, value, batchKey_ ? batchKey_->data() : nullptr))
             return false;
     }
 
     DbTransaction transaction(db_);
-    transaction.Begin();
+    if (!batch_)
+        transaction.Begin();
     {
         DbCommand command(db_, std::u16string_view(u"insert into Ledger values(?,?,?,?);"));
         command.BindText(1, name);
@@ -241,6 +320,10 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
         command.BindText(3, autoSend);
         command.BindText(4, value);
         command.Execute();
+    }
+    if (batch_) {
+        pendingShortcuts_.emplace_back(name, url);
+        return true;
     }
     transaction.Commit();
     Shortcut(name, url);

@@ -4,9 +4,14 @@
 // operation. Database failures raise sqlite3x::database_error.
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/DbConnection.h"
+#include "core/DbTransaction.h"
+#include "core/Secure.h"
 #include "core/SiteEntry.h"
 
 class SiteTable {
@@ -30,6 +35,8 @@ public:
     // true when the entry at `index` exists and its value could be decrypted and read. `name` is set as soon as
     // the entry exists; outputs no field matched keep what the caller passed.
     bool GetCredentials(int index, std::u16string& name, std::u16string& userName, std::u16string& password);
+    // The name and address of the entry at `index`, nothing decrypted. false past the last entry.
+    bool GetSite(int index, std::u16string& name, std::u16string& url) const;
     // plainValue: Base64 of the decrypted serialised field list.
     bool GetExportEntry(int index, std::u16string& name, std::u16string& url, std::u16string& autoSend,
                         std::u16string& plainValue);
@@ -46,9 +53,27 @@ public:
     // Empties the table and the shortcut folder; the cache stays until the next load.
     bool DeleteAll();
 
+    // The loaded entries: how many, and whether a name is among them (the name InsertEntry would leave alone).
+    std::size_t Count() const { return entries_.size(); }
+    bool Contains(const std::u16string& name) const { return entries_.count(name) != 0; }
+    // The index of a loaded name for GetCredentials and GetExportEntry; -1 when it is not loaded.
+    int IndexOf(const std::u16string& name) const;
+
+    // Many inserts in one transaction: InsertEntry stores its rows in the batch's transaction and their
+    // shortcuts are written when the batch commits. The session key is read from the block once, at the start. Closing
+    // the table or a database error before CommitBatch rolls the batch back, shortcuts untouched. One transaction in
+    // place of one per row is what makes a large import fast: the rows reach the disk together at the commit.
+    void BeginBatch();
+    void CommitBatch();
+
 private:
     const SiteEntry* EntryAt(int index) const;
 
     sqlite3x::DbConnection db_;
+    std::optional<sqlite3x::DbTransaction> batch_; // after db_: it goes first
+    std::optional<SecureArray<16>> batchKey_;      // the session key read once when the batch began
+    std::vector<std::pair<std::u16string, std::u16string>> pendingShortcuts_;
     std::map<std::u16string, SiteEntry> entries_;
+    // The last entry EntryAt found, so that a walk by index over the entries takes linear time.
+    mutable std::optional<std::pair<int, std::map<std::u16string, SiteEntry>::const_iterator>> cursor_;
 };

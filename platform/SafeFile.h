@@ -1,5 +1,6 @@
 #pragma once
 // Writing files in folders that other data (imported names, planted links) may have reached first.
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -8,5 +9,20 @@ namespace platform {
 // symbolic link and refuses anything but a regular file with a single link (a FIFO, a device or a hard-linked
 // file in the way is left alone). false when nothing was written.
 [[nodiscard]] bool WriteFileNoFollow(const std::u16string& path, const std::string& bytes);
+
+// true when `path` is a plain file with a single link (not followed when it is a symbolic link) whose whole
+// content is `bytes`. Lets a rewrite that would change nothing leave the file alone.
+bool FileHoldsExactly(const std::u16string& path, const std::string& bytes);
+
+// Puts `bytes` in place of the file at `path` only once they are complete on disk: written to a new owner-only
+// (0600) file beside it, flushed, then renamed over it, so the old file stays whole when anything fails. The
+// result is owner-only whatever the old file's mode was. false when the file could not be replaced.
+[[nodiscard]] bool ReplaceFilePrivately(const std::u16string& path, const std::string& bytes);
+
+// true when something (a file, a folder, a link) is at `path`.
+bool PathExists(const std::u16string& path);
+
+// The whole content of the file at `path`; nullopt when it cannot be opened or read (a missing file included).
+std::optional<std::string> ReadFileBytes(const std::u16string& path);
 
 } // namespace platform

@@ -1,0 +1,187 @@
+#include "core/VaultBackup.h"
+
+#include "core/DatabaseError.h"
+#include "core/Secure.h"
+#include "core/SessionKeyMapping.h"
+#include "core/SiteTable.h"
+#include "platform/Text.h"
+
+namespace VaultBackup {
+
+namespace {
+
+const DelimitedSheet::Fields kHeader = {u"SSONAME", u"URL", u"AUTO", u"VALUE"};
+
+void WipeFields(DelimitedSheet::Fields& fields)
+{
+    for (auto& field : fields)
+        SecureWipe(field);
+    fields.clear();
+}
+
+// A failure to close (a statement still alive) must not hide the outcome already reached.
+void CloseQuietly(SiteTable& table)
+{
+    try {
+        table.Close();
+    } catch (const sqlite3x::database_error&) {
+    }
+}
+
+std::u16string Count(std::size_t n)
+{
+    return platform::FromAnsi(std::to_string(n));
+}
+
+} // namespace
+
+RowKind ClassifyRow(const std::u16string& rowText, const DelimitedSheet::Fields& fields)
+{
+    if (rowText.empty())
+        return RowKind::Empty;
+    return fields.size() < kFieldCount ? RowKind::Short : RowKind::Entry;
+}
+
+bool AddressBreaksLine(const std::u16string& url)
+{
+    return url.find_first_of(u"\r\n") != std::u16string::npos;
+}
+
+Result Export(SiteTable& table, const std::u16string& path, const std::u16string& favoritesRoot)
+{
+    Result result;
+    if (!SessionKeyMapping::IsLoggedOn()) {
+        result.outcome = Outcome::NotLoggedOn;
+        return result;
+    }
+    // The old file is neither read nor truncated: the new one replaces it only when complete.
+    DelimitedSheet sheet;
+    sheet.NewFile(path, kSeparator);
+    sheet.BeginBatch();
+    sheet.SetHeader(kHeader);
+    try {
+        table.Open();
+        table.Load(favoritesRoot);
+        const std::size_t count = table.Count();
+        DelimitedSheet::Fields row(kFieldCount);
+        for (std::size_t i = 0; i < count; ++i) {
+            // An entry that cannot be decrypted is left out; the ones after it are still exported.
+            if (table.GetExportEntry(static_cast<int>(i), row[0], row[1], row[2], row[3])) {
+                sheet.AppendRow(row);
+                ++result.written;
+            } else {
+                ++result.leftOut;
+            }
+            SecureWipe(row[3]);
+        }
+        WipeFields(row);
+    } catch (const sqlite3x::database_error& error) {
+        CloseQuietly(table);
+        result.outcome = Outcome::DatabaseError;
+        result.databaseError = error.what();
+        result.written = 0; // nothing reached the file
+        return result;
+    }
+    CloseQuietly(table);
+    if (!sheet.WriteFile()) {
+        result.outcome = Outcome::WriteFailed;
+        result.written = 0;
+    }
+    return result;
+}
+
+Result Import(SiteTable& table, const std::u16string& path, const std::u16string& favoritesRoot)
+{
+    Result result;
+    if (!SessionKeyMapping::IsLoggedOn()) {
+        result.outcome = Outcome::NotLoggedOn;
+        return result;
+    }
+    DelimitedSheet sheet;
+    if (!sheet.OpenFile(path, kSeparator)) {
+        result.outcome = Outcome::ReadFailed;
+        return result;
+    }
+    std::size_t stored = 0; // rows inserted into the open batch, not yet committed
+    std::size_t noShortcut = 0;
+    try {
+        table.Open();
+        table.Load(favoritesRoot);
+        table.BeginBatch();
+        DelimitedSheet::Fields fields;
+        for (std::size_t r = 2; sheet.GetRow(r, fields); ++r) {
+            const RowKind kind = ClassifyRow(sheet.RowText(r), fields);
+            if (kind == RowKind::Empty)
+                continue;
+            if (kind == RowKind::Short) {
+                result.outcome = Outcome::BadRow;
+                result.badRow = r;
+                break;
+            }
+            if (table.Contains(fields[0])) {
+                ++result.skipped;
+            } else if (table.InsertEntry(fields[0], fields[1], fields[2], fields[3])) {
+                ++stored;
+                if (AddressBreaksLine(fields[1]))
+                    ++noShortcut;
+            } else {
+                ++result.leftOut;
+            }
+        }
+        WipeFields(fields);
+        table.CommitBatch();
+    } catch (const sqlite3x::database_error& error) {
+        result.outcome = Outcome::DatabaseError;
+        result.databaseError = error.what();
+        // The rows stored before the failing statement are kept when the batch can still be committed.
+        try {
+            table.CommitBatch();
+        } catch (const sqlite3x::database_error&) {
+            stored = 0;
+            noShortcut = 0;
+        }
+    }
+    CloseQuietly(table);
+    result.written = stored;
+    result.withoutShortcut = noShortcut;
+    return result;
+}
+
+Message Describe(Direction direction, const Result& result)
+{
+    const bool exporting = direction == Direction::Export;
+    switch (result.outcome) {
+    case Outcome::NotLoggedOn:
+        return {u"You must input your master key to login. ", true};
+    case Outcome::ReadFailed:
+        return {u"The backup file could not be read. Nothing was imported.", true};
+    case Outcome::BadRow:
+        return {u"An invalid argument was encountered.\n\nRow " + Count(result.badRow) +
+                    u" of the backup file has fewer than four fields; the import stopped there after " +
+                    Count(result.written) + u" imported entries.",
+                true};
+    case Outcome::WriteFailed:
+        return {u"The backup file could not be written. Any earlier file of that name is unchanged.", true};
+    case Outcome::DatabaseError:
+        return {platform::FromAnsi(result.databaseError), true};
+    case Outcome::Done:
+        break;
+    }
+    if (exporting) {
+        if (result.leftOut == 0)
+            return {u"Export data successful ", false};
+        return {u"Export data finished, but " + Count(result.leftOut) +
+                    u" entries could not be decrypted and are not in the backup file.",
+                true};
+    }
+    if (result.leftOut == 0 && result.withoutShortcut == 0)
+        return {u"Import data successful ", false};
+    std::u16string text = u"Import data finished with " + Count(result.written) + u" imported entries.";
+    if (result.leftOut != 0)
+        text += u"\n" + Count(result.leftOut) + u" rows could not be imported: their value is not valid.";
+    if (result.withoutShortcut != 0)
+        text += u"\n" + Count(result.withoutShortcut) + u" entries have no shortcut: their address holds a line break.";
+    return {text, true};
+}
+
+} // namespace VaultBackup
