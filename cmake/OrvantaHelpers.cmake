@@ -50,6 +50,26 @@ function(orvanta_program name)
     endif()
 endfunction()
 
+# orvanta_module(NAME SOURCES ... LIBS ... EXPORTS name ...): a shared module loaded with dlopen, written to
+# the program folder. Everything is hidden except the named functions (a version script), so the static
+# libraries linked into it stay private to it.
+function(orvanta_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE orvanta_options ${ARG_LIBS})
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+    list(JOIN ARG_EXPORTS "; " exported)
+    file(GENERATE OUTPUT ${script} CONTENT "{\n  global: ${exported};\n  local: *;\n};\n")
+    target_link_options(${name} PRIVATE -Wl,--version-script=${script} -Wl,--exclude-libs,ALL)
+    if(NOT ORVANTA_SANITIZE AND NOT ORVANTA_FUZZ)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON
+                                             CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                                             LINK_DEPENDS ${script}
+                                             LIBRARY_OUTPUT_DIRECTORY ${ORVANTA_BIN_DIR})
+endfunction()
+
 # add_unit_test(NAME SOURCES ... LIBS ... [ENV ...]): a GoogleTest program, each case its own ctest entry,
 # run offscreen with a UTF-8 locale. Every case isolates HOME and the XDG folders itself (tests/helpers).
 function(add_unit_test name)

@@ -34,6 +34,9 @@ std::optional<RegValue> RegQueryValue(Hive hive, const std::u16string& keyPath, 
 [[nodiscard]] bool RegDeleteValue(Hive hive, const std::u16string& keyPath, const std::u16string& valueName);
 [[nodiscard]] bool RegDeleteKey(Hive hive, const std::u16string& keyPath); // with its sub-keys
 
+// The names of the key's direct sub-keys, as spelled when created; nullopt when the key does not exist.
+std::optional<std::vector<std::u16string>> RegEnumKeys(Hive hive, const std::u16string& keyPath);
+
 // The file behind a hive (for the README and for tests).
 std::u16string RegistryFile(Hive hive);
 

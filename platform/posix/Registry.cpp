@@ -246,4 +246,26 @@ bool RegDeleteKey(Hive hive, const std::u16string& keyPath)
     });
 }
 
+std::optional<std::vector<std::u16string>> RegEnumKeys(Hive hive, const std::u16string& keyPath)
+{
+    auto path = FullPath(hive, keyPath);
+    const std::string file = ToNative(RegistryFile(hive));
+    if (!path || file.empty())
+        return std::nullopt;
+    const RegDocument document = Load(file);
+    if (!KeyExists(document, hive, *path))
+        return std::nullopt;
+    // A sub-key may exist only as a level of a deeper key's path, so names are taken from every path below.
+    std::vector<std::u16string> names;
+    for (const auto& key : document.keys) {
+        if (!IsBelow(key.path, *path))
+            continue;
+        const std::u16string rest = key.path.substr(path->size() + 1);
+        const std::u16string name = rest.substr(0, rest.find(u'\\'));
+        if (std::none_of(names.begin(), names.end(), [&](const auto& known) { return SameRegName(known, name); }))
+            names.push_back(name);
+    }
+    return names;
+}
+
 } // namespace platform

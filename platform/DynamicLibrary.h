@@ -1,0 +1,40 @@
+#pragma once
+// Loading shared libraries by path, and finding which loaded file holds a piece of code.
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class DynamicLibrary {
+public:
+    // Loads the library at `path` with its symbols resolved now and kept to itself; null when it cannot be
+    // loaded (`error` then says why, in the loader's words).
+    static std::unique_ptr<DynamicLibrary> Open(const std::u16string& path, std::string& error);
+
+    ~DynamicLibrary(); // unloads it
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+    // The address of an exported function or object; null when the library exports no such name.
+    void* Symbol(const char* name) const;
+
+    // Casts the exported function to its type; null when missing.
+    template <typename Function>
+    Function FunctionOf(const char* name) const
+    {
+        return reinterpret_cast<Function>(Symbol(name));
+    }
+
+private:
+    explicit DynamicLibrary(void* handle) : handle_(handle) {}
+    void* handle_;
+};
+
+// The absolute path of the loaded library (or program) file that holds `address`, as the loader has it mapped;
+// empty when no loaded file holds it.
+std::u16string LoadedModuleFile(const void* address);
+
+// The folder of that file, without a trailing separator; empty when unknown.
+std::u16string LoadedModuleFolder(const void* address);
+
+} // namespace platform

@@ -1,0 +1,100 @@
+#include "toolbarbutton/ShortcutFile.h"
+
+#include "platform/FolderListing.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+
+namespace quickpick {
+
+namespace {
+
+char16_t LowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (LowerAscii(text[i]) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix)
+{
+    return text.size() >= suffix.size() && StartsWithNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+} // namespace
+
+std::u16string ShortcutAddressFromBytes(std::string_view bytes, bool whole)
+{
+    const auto firstEnd = bytes.find('\n');
+    if (firstEnd == std::string_view::npos)
+        return {};
+    std::string_view line = bytes.substr(firstEnd + 1);
+    if (line.empty())
+        return {}; // the file ends before its second line
+    const auto secondEnd = line.find('\n');
+    if (secondEnd != std::string_view::npos) {
+        line = line.substr(0, secondEnd);
+        // The file is read as text: CR LF ends a line like LF.
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+    } else if (!whole) {
+        return {}; // longer than the limit: no address rather than a cut-off one
+    }
+    if (line.find('\0') != std::string_view::npos)
+        return {};
+    std::u16string address = platform::FromAnsi(line);
+    static constexpr std::u16string_view kPrefix = u"URL=";
+    if (address.compare(0, kPrefix.size(), kPrefix) == 0)
+        address.erase(0, kPrefix.size());
+    return address;
+}
+
+std::u16string ReadShortcutAddress(const std::u16string& path)
+{
+    const auto bytes = platform::ReadFileStart(path, kShortcutReadLimit);
+    if (!bytes)
+        return {};
+    return ShortcutAddressFromBytes(*bytes, bytes->size() < kShortcutReadLimit);
+}
+
+std::vector<SiteLink> ReadSiteLinks()
+{
+    std::vector<SiteLink> links;
+    const auto favorites = platform::FavoritesFolder();
+    if (!favorites)
+        return links;
+    const std::u16string folder = platform::JoinPath(*favorites, u"Orvanta");
+    const auto names = platform::ListFolder(folder);
+    if (!names)
+        return links;
+    for (const auto& name : *names) {
+        if (name.empty() || name[0] == u'.')
+            continue;
+        // A path the file system refuses (too long, say) gives an empty address.
+        links.push_back({name, ReadShortcutAddress(platform::JoinPath(folder, name))});
+    }
+    return links;
+}
+
+std::u16string MenuItemText(const std::u16string& name)
+{
+    if (EndsWithNoCase(name, u".url") || EndsWithNoCase(name, u".lnk"))
+        return name.substr(0, name.size() - 4);
+    return name;
+}
+
+bool IsOpenableAddress(std::u16string_view address)
+{
+    return StartsWithNoCase(address, u"http:") || StartsWithNoCase(address, u"https:") ||
+           StartsWithNoCase(address, u"ftp:");
+}
+
+} // namespace quickpick
