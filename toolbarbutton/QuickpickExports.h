@@ -10,6 +10,7 @@
 //
 // Everything runs on the thread that created the object (the host's GUI thread, with a QApplication when a
 // menu is to be shown).
+#include "platform/com/CommandTarget.h"
 #include "platform/com/HResult.h"
 #include "platform/com/Unknown.h"
 

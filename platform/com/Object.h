@@ -4,6 +4,7 @@
 // Created with `new` through Object::Make, it ends with its last Release.
 #include <utility>
 
+#include "platform/com/Dispatch.h"
 #include "platform/com/Ptr.h"
 
 namespace com {
@@ -44,6 +45,34 @@ protected:
 
 private:
     ULONG references_ = 1;
+};
+
+} // namespace com
+
+namespace com {
+
+// An Object whose IDispatch members all answer E_NOTIMPL: for browser objects played by a host, whose
+// callers use only their own members (get_Document, get_appVersion, ...).
+template <typename... Interfaces>
+class DispatchObject : public Object<Interfaces...> {
+public:
+    HRESULT GetTypeInfoCount(unsigned* count) override
+    {
+        if (count)
+            *count = 0;
+        return E_NOTIMPL;
+    }
+    HRESULT GetTypeInfo(unsigned, LCID, ITypeInfo** out) override
+    {
+        if (out)
+            *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(const IID&, const char16_t* const*, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, const IID&, LCID, std::uint16_t, DispParams*, Variant*, ExcepInfo*, unsigned*) override
+    {
+        return E_NOTIMPL;
+    }
 };
 
 } // namespace com
