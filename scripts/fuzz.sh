@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # fuzz.sh BUILD_DIR SECONDS [TARGET]: runs a fuzz target of BUILD_DIR (configured with clang++ and
-# -DORVANTA_FUZZ=ON) for SECONDS; TARGET is fuzz_value_chain (the default) or fuzz_backup_file. Seeds come from
-# the target's corpus in fuzz/, new inputs go to BUILD_DIR/fuzz/<corpus>, findings to BUILD_DIR/fuzz/findings;
-# the exit code is not 0 when something was found.
+# -DORVANTA_FUZZ=ON) for SECONDS; TARGET is fuzz_value_chain (the default), fuzz_backup_file or
+# fuzz_shortcut_reader. Seeds come from the target's corpus in fuzz/, new inputs go to BUILD_DIR/fuzz/<corpus>,
+# findings to BUILD_DIR/fuzz/findings; the exit code is not 0 when something was found.
 set -euo pipefail
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
     echo "usage: $0 BUILD_DIR SECONDS [TARGET]" >&2
@@ -15,6 +15,7 @@ name=${3:-fuzz_value_chain}
 case "$name" in
     fuzz_value_chain) corpus=corpus; max_len=4096 ;;
     fuzz_backup_file) corpus=corpus-backup; max_len=16384 ;;
+    fuzz_shortcut_reader) corpus=corpus-shortcut; max_len=4096 ;;
     *) echo "unknown fuzz target $name" >&2; exit 2 ;;
 esac
 target="$dir/fuzz/$name"

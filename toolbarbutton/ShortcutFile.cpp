@@ -51,6 +51,9 @@ std::u16string ShortcutAddressFromBytes(std::string_view bytes, bool whole)
     if (line.find('\0') != std::string_view::npos)
         return {};
     std::u16string address = platform::FromAnsi(line);
+    // Bytes that are no text would be dropped by the conversion and join the pieces around them.
+    if (platform::ToAnsi(address) != line)
+        return {};
     static constexpr std::u16string_view kPrefix = u"URL=";
     if (address.compare(0, kPrefix.size(), kPrefix) == 0)
         address.erase(0, kPrefix.size());

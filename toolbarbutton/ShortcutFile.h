@@ -15,7 +15,7 @@ inline constexpr std::size_t kShortcutReadLimit = 64 * 1024;
 
 // The address of the shortcut file at `path`: its second line without the line end and without a leading
 // "URL=". Empty when the file cannot be opened or is no regular file, ends before its second line, or holds a
-// second line that is longer than the limit or contains a NUL byte.
+// second line that is longer than the limit, contains a NUL byte or is not valid text (UTF-8).
 std::u16string ReadShortcutAddress(const std::u16string& path);
 
 // The same rule over the bytes read from the start of a file; `whole` says whether they are the whole file

@@ -28,6 +28,7 @@ TEST(ShortcutFileTest, SecondLineRules)
         {"NUL inside the address", std::string("x\nURL=http://good/\0evil\n", 24), true, u""},
         {"cut off at the read limit", "x\nURL=http://cut", false, u""},
         {"ends within the read limit", "x\nURL=http://whole\nrest", false, u"http://whole"},
+        {"bytes that are no UTF-8", "x\nURL=http://a\xff.example/\n", true, u""},
         {"UTF-8 text", "x\nURL=https://ex.example/ü€\n", true, u"https://ex.example/ü€"},
     };
     for (const auto& c : cases) {
