@@ -266,6 +266,14 @@ TEST_F(HostTest, ListsTheMirroredSitesAndOpensTheChosenOne)
     EXPECT_TRUE(LibraryFromRegistry().empty());
 }
 
+TEST_F(HostTest, ARelativeLibraryPathIsRegisteredAsTheFullPath)
+{
+    const auto relative = std::filesystem::relative(kLibrary, std::filesystem::current_path());
+    ASSERT_TRUE(relative.is_relative());
+    ASSERT_EQ(RunRegsvr({platform::FromNative(relative.string())}), 0);
+    EXPECT_EQ(LibraryFromRegistry(), platform::FromNative(std::filesystem::canonical(kLibrary).string()));
+}
+
 TEST_F(HostTest, RegsvrExitCodes)
 {
     EXPECT_EQ(RunRegsvr({}), 1);
