@@ -13,6 +13,7 @@
 int main(int argc, char** argv)
 {
     bool unregister = false;
+    bool usable = true;
     const char* library = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-u") == 0 || std::strcmp(argv[i], "--unregister") == 0)
@@ -20,9 +21,9 @@ int main(int argc, char** argv)
         else if (!library && argv[i][0] != '-')
             library = argv[i];
         else
-            library = nullptr, argc = 0;
+            usable = false;
     }
-    if (!library) {
+    if (!library || !usable) {
         std::fprintf(stderr, "usage: quickpick-regsvr [-u] LIBRARY\n");
         return 1;
     }
