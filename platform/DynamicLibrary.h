@@ -8,10 +8,11 @@ namespace platform {
 class DynamicLibrary {
 public:
     // Loads the library at `path` with its symbols resolved now and kept to itself; null when it cannot be
-    // loaded (`error` then says why, in the loader's words).
+    // loaded (`error` then says why, in the loader's words). The library's code stays mapped until the process
+    // ends, also after the last close.
     static std::unique_ptr<DynamicLibrary> Open(const std::u16string& path, std::string& error);
 
-    ~DynamicLibrary(); // unloads it
+    ~DynamicLibrary(); // closes it
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 

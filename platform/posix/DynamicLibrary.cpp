@@ -49,7 +49,8 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::u16string& path,
         error = "no library path";
         return nullptr;
     }
-    void* handle = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped after the last close: libraries on Qt leave process-wide state behind that must stay valid.
+    void* handle = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         const char* reason = ::dlerror();
         error = reason ? reason : "cannot be loaded";
