@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "core/Favorite.h"
 #include "core/ShortcutUrl.h"
@@ -23,6 +22,7 @@
 #include "platform/Text.h"
 #include "platform/com/CommandTarget.h"
 #include "tests/helpers/TempHome.h"
+#include "tests/helpers/WaitFor.h"
 #include "tests/toolbarbutton/FakeBrowser.h"
 #include "toolbarbutton/QuickpickExports.h"
 #include "toolbarbutton/QuickpickIds.h"
@@ -248,10 +248,7 @@ TEST_F(HostTest, ListsTheMirroredSitesAndOpensTheChosenOne)
     EXPECT_EQ(shown, (QStringList{"Bank", "Mail"}));
 
     // The handler runs as a process of its own: await its file.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(opened) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool arrived = std::filesystem::exists(opened);
+    const bool arrived = testing_support::WaitFor([&] { return std::filesystem::exists(opened); });
     setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(arrived);
     EXPECT_EQ(testing_support::ReadFile(opened),
