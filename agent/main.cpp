@@ -1,7 +1,8 @@
 #include "agent/CWardenApp.h"
+#include "core/TopLevelGuard.h"
 
 int main(int argc, char** argv)
 {
     CWardenApp app;
-    return app.Run(argc, argv);
+    return app.Run(argc, argv, RunGuarded);
 }

@@ -16,7 +16,8 @@
 
 using sqlite3x::DbCommand;
 using sqlite3x::DbConnection;
-using sqlite3x::DbTransaction;
+using sqlite3x::ExecuteInTransaction;
+using sqlite3x::InTransaction;
 
 namespace {
 
@@ -91,18 +92,6 @@ bool RecoverSessionKey(DbConnection& db, const std::u16string& text, std::uint8_
     return ok;
 }
 
-// The store's key buffer holds a session key only for the length of one operation.
-class KeyBufferWipe {
-public:
-    explicit KeyBufferWipe(SecureArray<16>& key) : key_(key) {}
-    ~KeyBufferWipe() { SecureWipe(key_.data(), key_.size()); }
-    KeyBufferWipe(const KeyBufferWipe&) = delete;
-    KeyBufferWipe& operator=(const KeyBufferWipe&) = delete;
-
-private:
-    SecureArray<16>& key_;
-};
-
 } // namespace
 
 void MasterKeyStore::Open()
@@ -123,7 +112,7 @@ bool MasterKeyStore::HasMasterKey()
 
 bool MasterKeyStore::CreateMasterKey(const std::u16string& text)
 {
-    KeyBufferWipe wipe(sessionKey_);
+    ScopedWipe wipe(sessionKey_); // the key buffer holds it for one operation only
     if (!KeyCipher::NewSessionKey(sessionKey_.data()))
         return false;
     std::uint8_t wrapped[KeyCipher::kSessionKeyLength];
@@ -139,28 +128,23 @@ bool MasterKeyStore::CreateMasterKey(const std::u16string& text)
     if (!CheckValueOf(sessionKey_.data(), check))
         return false;
 
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    {
-        DbCommand insert(db_, u"insert into MK_TB values(?,?,?);");
-        insert.BindInt(1, kKeyRowNum);
-        insert.BindBlob(2, digest, digestLength);
-        insert.BindBlob(3, wrapped, wrappedLength);
-        insert.Execute();
-    }
-    {
-        DbCommand insert(db_, u"insert into MK_TB values(?,?,?);"); // SK left unbound: NULL
-        insert.BindInt(1, kCheckRowNum);
-        insert.BindBlob(2, check, sizeof check);
-        insert.Execute();
-    }
-    transaction.Commit();
+    InTransaction(db_, [&] {
+        DbCommand key(db_, u"insert into MK_TB values(?,?,?);");
+        key.BindInt(1, kKeyRowNum);
+        key.BindBlob(2, digest, digestLength);
+        key.BindBlob(3, wrapped, wrappedLength);
+        key.Execute();
+        DbCommand checkRow(db_, u"insert into MK_TB values(?,?,?);"); // SK left unbound: NULL
+        checkRow.BindInt(1, kCheckRowNum);
+        checkRow.BindBlob(2, check, sizeof check);
+        checkRow.Execute();
+    });
     return true;
 }
 
 bool MasterKeyStore::Unlock(const std::u16string& text)
 {
-    KeyBufferWipe wipe(sessionKey_);
+    ScopedWipe wipe(sessionKey_); // the key buffer holds it for one operation only
     if (!RecoverSessionKey(db_, text, sessionKey_.data()))
         return false;
     return SessionKeyMapping::Publish(sessionKey_.data());
@@ -168,7 +152,7 @@ bool MasterKeyStore::Unlock(const std::u16string& text)
 
 bool MasterKeyStore::ChangeMasterKey(const std::u16string& oldText, const std::u16string& newText)
 {
-    KeyBufferWipe wipe(sessionKey_);
+    ScopedWipe wipe(sessionKey_); // the key buffer holds it for one operation only
     if (!RecoverSessionKey(db_, oldText, sessionKey_.data()))
         return false;
     std::uint8_t wrapped[KeyCipher::kSessionKeyLength];
@@ -182,25 +166,17 @@ bool MasterKeyStore::ChangeMasterKey(const std::u16string& oldText, const std::u
         return false;
 
     // The session key stays the same, so the check row stays valid as it is.
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    {
-        DbCommand update(db_, u"Update MK_TB set MK=?,SK=? where NUM=0;");
+    ExecuteInTransaction(db_, u"Update MK_TB set MK=?,SK=? where NUM=0;", [&](DbCommand& update) {
         update.BindBlob(1, digest, digestLength);
         update.BindBlob(2, wrapped, wrappedLength);
-        update.Execute();
-    }
-    transaction.Commit();
+    });
     return SessionKeyMapping::Publish(sessionKey_.data());
 }
 
 bool MasterKeyStore::ResetMasterKey()
 {
     SessionKeyMapping::Clear(); // no block (agent not running): nothing to clear
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    db_.Execute("Delete from MK_TB;");
-    transaction.Commit();
+    ExecuteInTransaction(db_, u"Delete from MK_TB;");
     return true;
 }
 

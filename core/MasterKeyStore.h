@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/DbConnection.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 
 class MasterKeyStore {
 public:

@@ -1,8 +1,9 @@
-// Site values under the session key published in the session block.
+#include "core/SessionCipher.h"
+
 #include "core/AesCbc.h"
 #include "core/KeyCipher.h"
-#include "core/Secure.h"
 #include "core/SessionKeyMapping.h"
+#include "platform/Secure.h"
 
 namespace KeyCipher {
 

@@ -9,15 +9,17 @@
 #include "core/Favorite.h"
 #include "core/FieldList.h"
 #include "core/KeyCipher.h"
-#include "core/Secure.h"
+#include "core/SessionCipher.h"
 #include "core/SessionKeyMapping.h"
 #include "core/ShortcutUrl.h"
 #include "core/VaultPaths.h"
+#include "platform/Secure.h"
 #include "platform/Text.h"
 
 using sqlite3x::DbCommand;
 using sqlite3x::DbReader;
 using sqlite3x::DbTransaction;
+using sqlite3x::ExecuteInTransaction;
 using SSO_SHELL_WRAPPER::CFavorite;
 
 namespace {
@@ -193,9 +195,8 @@ bool SiteTable::GetCredentials(int index, std::u16string& name, std::u16string& 
     std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
     if (!list)
         return false;
-    ScopedFieldListWipe wipe(*list);
-    // A list cut short (by an empty item, in values written before empty items were kept) is read as far as
-    // it goes.
+    ScopedWipe wipe(*list);
+    // A list cut short (a stored value may end at an empty item) is read as far as it goes.
     for (std::size_t k = 0; k < kTriplesRead && 3 * k + 2 < list->size(); ++k) {
         const std::u16string& type = (*list)[3 * k];
         if (type == u"password")
@@ -242,7 +243,7 @@ bool SiteTable::UpdateCredentials(const std::u16string& name, const std::u16stri
         std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
         if (!list)
             return false;
-        ScopedFieldListWipe wipe(*list);
+        ScopedWipe wipe(*list);
         for (std::size_t k = 0; k < kTriplesRead && 3 * k < list->size(); ++k) {
             const std::u16string& type = (*list)[3 * k];
             const std::u16string* replacement = type == u"password" ? &password : type == u"text" ? &userName : nullptr;
@@ -261,15 +262,10 @@ bool SiteTable::UpdateCredentials(const std::u16string& name, const std::u16stri
             return false;
     }
 
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    {
-        DbCommand command(db_, std::u16string_view(u"Update Ledger set SSO_VALUE=? where SSO_NAME=?;"));
+    ExecuteInTransaction(db_, u"Update Ledger set SSO_VALUE=? where SSO_NAME=?;", [&](DbCommand& command) {
         command.BindText(1, newValue);
         command.BindText(2, name);
-        command.Execute();
-    }
-    transaction.Commit();
+    });
     found->second.value = std::move(newValue);
     return true;
 }
@@ -282,14 +278,8 @@ bool SiteTable::DeleteEntry(const std::u16string& name)
     entries_.erase(found);
     cursor_.reset();
 
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    {
-        DbCommand command(db_, std::u16string_view(u"Delete from Ledger where SSO_NAME=?;"));
-        command.BindText(1, name);
-        command.Execute();
-    }
-    transaction.Commit();
+    ExecuteInTransaction(db_, u"Delete from Ledger where SSO_NAME=?;",
+                         [&](DbCommand& command) { command.BindText(1, name); });
     static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).RemoveShortcut(name));
     return true;
 }
@@ -332,10 +322,7 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
 
 bool SiteTable::DeleteAll()
 {
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    db_.Execute("Delete from Ledger;");
-    transaction.Commit();
+    ExecuteInTransaction(db_, u"Delete from Ledger;");
     static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).RemoveAllShortcuts());
     return true;
 }

@@ -11,7 +11,7 @@
 
 #include "core/DbConnection.h"
 #include "core/DbTransaction.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "core/SiteEntry.h"
 
 class SiteTable {

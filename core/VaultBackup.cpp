@@ -1,7 +1,7 @@
 #include "core/VaultBackup.h"
 
 #include "core/DatabaseError.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
 #include "platform/Text.h"

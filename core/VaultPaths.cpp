@@ -84,22 +84,17 @@ bool WriteSetupPath(const std::u16string& value)
 
 bool ReadInstallDir(std::u16string& out)
 {
-    auto value = platform::RegQueryValue(platform::Hive::LocalMachine, kMachineKey, kInstallDirValue);
-    if (!value || (value->type != platform::REG_SZ && value->type != platform::REG_EXPAND_SZ))
+    const auto value = platform::RegQueryValue(platform::Hive::LocalMachine, kMachineKey, kInstallDirValue);
+    if (!value || value->data.size() > kInstallDirChars * 2)
         return false;
     const auto& data = value->data;
-    if (data.size() % 2 != 0 || data.size() > kInstallDirChars * 2)
+    // The text must end in its zero within the buffer the value is read into.
+    if (data.size() >= 2 && (data[data.size() - 2] != 0 || data[data.size() - 1] != 0))
         return false;
-    if (!data.empty() && (data[data.size() - 2] != 0 || data[data.size() - 1] != 0))
+    const auto text = value->Text();
+    if (!text)
         return false;
-    std::u16string text;
-    for (std::size_t i = 0; i < data.size(); i += 2) {
-        const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (c == 0)
-            break;
-        text += c;
-    }
-    out = text;
+    out = *text;
     return true;
 }
 
@@ -107,12 +102,11 @@ bool ReadAppPwdMode(std::uint32_t& out)
 {
     if (!platform::RegCreateKey(platform::Hive::CurrentUser, kUserKey))
         return false;
-    auto value = platform::RegQueryValue(platform::Hive::CurrentUser, kUserKey, kAppPwdModeValue);
-    if (!value || value->type != platform::REG_DWORD || value->data.size() != 4)
+    const auto value = platform::RegQueryValue(platform::Hive::CurrentUser, kUserKey, kAppPwdModeValue);
+    const auto number = value ? value->Number() : std::nullopt;
+    if (!number)
         return false;
-    const auto& data = value->data;
-    out = static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
-          (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
+    out = *number;
     return true;
 }
 

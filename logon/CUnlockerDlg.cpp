@@ -1,9 +1,9 @@
 #include "logon/CUnlockerDlg.h"
 
 #include "core/MasterKeyStore.h"
-#include "core/Secure.h"
 #include "core/VaultPaths.h"
 #include "platform/MessageService.h"
+#include "platform/Secure.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
 

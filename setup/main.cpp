@@ -1,30 +1,21 @@
 // orvanta-install <installation folder>: prepares this user for the suite installed in that folder. Makes the
 // data folder (owner only), records the folder in the settings file ("SetupPath") and, where this user may
 // write the machine-wide registry, as "InstallDir".
-#include <boost/filesystem.hpp>
 #include <iostream>
 
 #include "core/VaultPaths.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
-
-namespace fs = boost::filesystem;
 
 namespace {
 
 bool MakeDataFolder()
 {
     std::u16string documents;
-    if (!VaultPaths::GetDocumentsFolder(documents))
-        return false;
-    const fs::path folder(platform::ToNative(platform::JoinPath(documents, u"Orvanta")));
-    boost::system::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error))
-        return false;
-    fs::permissions(folder, fs::owner_all, error);
-    return !error;
+    return VaultPaths::GetDocumentsFolder(documents) &&
+           platform::CreatePrivateFolder(platform::JoinPath(documents, u"Orvanta"));
 }
 
 } // namespace
@@ -35,13 +26,12 @@ int main(int argc, char** argv)
         std::cerr << "usage: orvanta-install <installation folder>\n";
         return 2;
     }
-    boost::system::error_code error;
-    const fs::path installFolder = fs::canonical(argv[1], error);
-    if (error || !fs::is_directory(installFolder, error)) {
+    const auto installFolder = platform::CanonicalFolder(platform::FromNative(argv[1]));
+    if (!installFolder) {
         std::cerr << "orvanta-install: not a folder: " << argv[1] << '\n';
         return 2;
     }
-    const std::u16string folder = platform::FromNative(installFolder.string());
+    const std::u16string& folder = *installFolder;
 
     int result = 0;
     if (!MakeDataFolder()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog templates as tables, the way a resource script lists them: class name, text, style bits, and
 // position and size in dialog units. The style bits keep their Windows values, so a template reads like its
-// resource and the skin can tell a push button from a check box as it always has.
+// resource and the skin tells a push button from a check box by its style.
 #include <cstdint>
 #include <string>
 #include <vector>

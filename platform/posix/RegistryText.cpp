@@ -104,16 +104,6 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view text, std::size_t m
     return value;
 }
 
-std::vector<std::uint8_t> Utf16Bytes(const std::u16string& text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return bytes;
-}
-
 // The data part of a value line ("..."/dword:/hex(..):); nullopt for deletions and anything unreadable.
 std::optional<RegValue> ParseData(std::string_view text)
 {
@@ -369,24 +359,3 @@ std::string FormatRegistryText(const RegDocument& document)
 }
 
 } // namespace platform::posix
-
-namespace platform {
-
-RegValue RegValue::String(const std::u16string& text, std::uint32_t type)
-{
-    RegValue value;
-    value.type = type;
-    value.data = posix::Utf16Bytes(text + u'\0');
-    return value;
-}
-
-RegValue RegValue::Dword(std::uint32_t number)
-{
-    RegValue value;
-    value.type = REG_DWORD;
-    value.data = {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
-                  static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
-    return value;
-}
-
-} // namespace platform

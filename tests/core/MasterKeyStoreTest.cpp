@@ -251,8 +251,8 @@ TEST_F(MasterKeyStoreTest, RightKeyWithoutTheAgentPublishesNothing)
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
 }
 
-// Vaults written without a check row, as every vault before it: the wrapped key's length decides.
-TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksAsItAlwaysDid)
+// A stored vault may have no check row: the wrapped key's length decides.
+TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksByTheWrappedKeyAlone)
 {
     const Bytes sessionKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     Bytes longer = sessionKey;
