@@ -1,7 +1,13 @@
 #include "agent/CWardenApp.h"
+#include "platform/ProcessSafety.h"
 
 int main(int argc, char** argv)
 {
-    CWardenApp app;
-    return app.Run(argc, argv);
+    const int code = [&] {
+        CWardenApp app;
+        return app.Run(argc, argv);
+    }();
+    // Ended by a termination signal: everything is cleaned up by now; end as that signal says.
+    platform::ReraiseTerminationSignal();
+    return code;
 }

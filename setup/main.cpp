@@ -6,6 +6,8 @@
 
 #include "core/VaultPaths.h"
 #include "platform/Folders.h"
+#include "platform/PrivateFile.h"
+#include "platform/ProcessSafety.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 
@@ -13,24 +15,30 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+// The data folder, and any missing folder above it, is made owner-only whatever the umask; one that is already
+// there must be the user's alone, or the tools would write the keys into someone else's folder.
 bool MakeDataFolder()
 {
     std::u16string documents;
-    if (!VaultPaths::GetDocumentsFolder(documents))
+    if (!VaultPaths::GetDocumentsFolder(documents)) {
+        std::cerr << "orvanta-install: cannot make the data folder: there is no documents folder (HOME is not set)\n";
         return false;
-    const fs::path folder(platform::ToNative(platform::JoinPath(documents, u"Orvanta")));
-    boost::system::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error))
+    }
+    const std::u16string folder = platform::JoinPath(documents, u"Orvanta");
+    const std::u16string reason = platform::CreatePrivateFolder(folder);
+    if (!reason.empty()) {
+        std::cerr << "orvanta-install: cannot make the data folder " << platform::ToNative(folder) << ": "
+                  << platform::ToNative(reason) << '\n';
         return false;
-    fs::permissions(folder, fs::owner_all, error);
-    return !error;
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    platform::DisableCoreDumps();
     if (argc != 2 || argv[1][0] == '\0') {
         std::cerr << "usage: orvanta-install <installation folder>\n";
         return 2;
@@ -44,11 +52,10 @@ int main(int argc, char** argv)
     const std::u16string folder = platform::FromNative(installFolder.string());
 
     int result = 0;
-    if (!MakeDataFolder()) {
-        std::cerr << "orvanta-install: cannot make the data folder\n";
+    // The settings file lives in the data folder: nothing is written into a folder that was refused.
+    if (!MakeDataFolder())
         result = 2;
-    }
-    if (!VaultPaths::WriteSetupPath(folder)) {
+    else if (!VaultPaths::WriteSetupPath(folder)) {
         std::cerr << "orvanta-install: cannot record the installation folder in the settings file\n";
         result = 2;
     }
