@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <unordered_set>
 
 #include "platform/Folders.h"
 #include "platform/Text.h"
@@ -234,17 +235,21 @@ std::optional<std::vector<std::u16string>> RegEnumKeys(Hive hive, const std::u16
     const std::string file = ToNative(RegistryFile(hive));
     if (!path || file.empty())
         return std::nullopt;
-    const RegDocument document = Load(file);
-    if (!KeyExists(document, hive, *path))
+    const std::optional<RegDocument> document = Load(file);
+    if (!document || !KeyExists(*document, hive, *path))
         return std::nullopt;
     // A sub-key may exist only as a level of a deeper key's path, so names are taken from every path below.
     std::vector<std::u16string> names;
-    for (const auto& key : document.keys) {
-        if (!IsBelow(key.path, *path))
+    std::unordered_set<std::u16string> seen; // folded names, so that a hive of many keys stays linear
+    for (const auto& key : document->Keys()) {
+        if (key.erased || !IsBelow(key.path, *path))
             continue;
         const std::u16string rest = key.path.substr(path->size() + 1);
         const std::u16string name = rest.substr(0, rest.find(u'\\'));
-        if (std::none_of(names.begin(), names.end(), [&](const auto& known) { return SameRegName(known, name); }))
+        std::u16string folded = name;
+        for (char16_t& c : folded)
+            c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        if (seen.insert(std::move(folded)).second)
             names.push_back(name);
     }
     return names;
