@@ -2,7 +2,7 @@
 
 #include "platform/MessageService.h"
 #include "platform/SystemVersion.h"
-#include "tests/platform/ChildProcess.h"
+#include "tests/helpers/ChildProcess.h"
 
 namespace {
 
