@@ -96,11 +96,7 @@ bool RecoverSessionKey(DbConnection& db, const std::u16string& text, std::uint8_
 
 void MasterKeyStore::Open()
 {
-    // Without a documents folder the path stays empty and the engine opens a private temporary database.
-    std::u16string path;
-    if (!VaultPaths::GetDatabasePath(path))
-        path.clear();
-    db_.Open(path);
+    db_.Open(VaultPaths::OpenableDatabasePath());
     if (db_.QueryInt(u"select count(*) from sqlite_master where name='MK_TB';") == 0)
         db_.Execute(u"create table MK_TB(NUM,MK,SK);");
 }
@@ -144,10 +140,15 @@ bool MasterKeyStore::CreateMasterKey(const std::u16string& text)
 
 bool MasterKeyStore::Unlock(const std::u16string& text)
 {
+    return TryUnlock(text) == UnlockResult::LoggedOn;
+}
+
+MasterKeyStore::UnlockResult MasterKeyStore::TryUnlock(const std::u16string& text)
+{
     ScopedWipe wipe(sessionKey_); // the key buffer holds it for one operation only
     if (!RecoverSessionKey(db_, text, sessionKey_.data()))
-        return false;
-    return SessionKeyMapping::Publish(sessionKey_.data());
+        return UnlockResult::WrongKey;
+    return SessionKeyMapping::Publish(sessionKey_.data()) ? UnlockResult::LoggedOn : UnlockResult::SessionUnavailable;
 }
 
 bool MasterKeyStore::ChangeMasterKey(const std::u16string& oldText, const std::u16string& newText)

@@ -84,11 +84,7 @@ void Shortcut(const std::u16string& name, const std::u16string& url)
 
 void SiteTable::Open()
 {
-    std::u16string path;
-    // Without a documents folder the engine would open a private temporary database and lose every write.
-    if (!VaultPaths::GetDatabasePath(path) || path.empty())
-        throw sqlite3x::database_error("unable to open database");
-    db_.Open(path);
+    db_.Open(VaultPaths::OpenableDatabasePath());
     if (db_.QueryInt("select count(*) from sqlite_master where name='Ledger';") == 0)
         db_.Execute("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
 }

@@ -1,6 +1,7 @@
 #include "core/TopLevelGuard.h"
 
-#include "core/DatabaseError.h"
+#include <exception>
+
 #include "platform/MessageService.h"
 #include "platform/Text.h"
 
@@ -8,7 +9,9 @@ int RunGuarded(const std::function<int()>& body)
 {
     try {
         return body();
-    } catch (const sqlite3x::database_error& error) {
+    } catch (const std::exception& error) {
+        // Database errors are the expected case; any other standard error is caught as a last resort, so that
+        // bad data never aborts a program (and never leaves a core behind).
         platform::ShowMessage(nullptr, platform::FromAnsi(error.what()), u"Orvanta", platform::MsgIcon::Error,
                               platform::MsgButtons::Ok);
         return kDatabaseErrorExitCode;

@@ -1,9 +1,12 @@
 #include "core/VaultPaths.h"
 
 #include "core/CIniHelper.h"
+#include "core/DatabaseError.h"
 #include "platform/Folders.h"
+#include "platform/PrivateFile.h"
 #include "platform/Registry.h"
 #include "platform/SystemVersion.h"
+#include "platform/Text.h"
 
 namespace VaultPaths {
 
@@ -49,6 +52,22 @@ bool GetDocumentsFolder(std::u16string& out)
 bool GetDatabasePath(std::u16string& out)
 {
     return PathInDataFolder(u"Orvanta\\Orvanta.dbx", out);
+}
+
+std::u16string OpenableDatabasePath()
+{
+    std::u16string documents;
+    if (!GetDocumentsFolder(documents))
+        throw sqlite3x::database_error("unable to open database: there is no documents folder (HOME is not set)");
+    const std::u16string folder = documents + u"Orvanta";
+    const std::u16string file = documents + platform::NativePathPiece(u"Orvanta\\Orvanta.dbx");
+    for (const auto& path : {folder, file}) {
+        const std::u16string reason = platform::UnsafeOwnershipReason(path);
+        if (!reason.empty())
+            throw sqlite3x::database_error("unable to open database: " + platform::ToNative(path) + ": " +
+                                           platform::ToNative(reason));
+    }
+    return file;
 }
 
 bool GetSettingsPath(std::u16string& out)

@@ -6,22 +6,37 @@
 #include "core/VaultPaths.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/PrivateFile.h"
+#include "platform/ProcessSafety.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 
 namespace {
 
+// The data folder, and any missing folder above it, is made owner-only whatever the umask; one that is already
+// there must be the user's alone, or the tools would write the keys into someone else's folder.
 bool MakeDataFolder()
 {
     std::u16string documents;
-    return VaultPaths::GetDocumentsFolder(documents) &&
-           platform::CreatePrivateFolder(platform::JoinPath(documents, u"Orvanta"));
+    if (!VaultPaths::GetDocumentsFolder(documents)) {
+        std::cerr << "orvanta-install: cannot make the data folder: there is no documents folder (HOME is not set)\n";
+        return false;
+    }
+    const std::u16string folder = platform::JoinPath(documents, u"Orvanta");
+    const std::u16string reason = platform::CreateCheckedPrivateFolder(folder);
+    if (!reason.empty()) {
+        std::cerr << "orvanta-install: cannot make the data folder " << platform::ToNative(folder) << ": "
+                  << platform::ToNative(reason) << '\n';
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    platform::DisableCoreDumps();
     if (argc != 2 || argv[1][0] == '\0') {
         std::cerr << "usage: orvanta-install <installation folder>\n";
         return 2;
@@ -34,11 +49,10 @@ int main(int argc, char** argv)
     const std::u16string& folder = *installFolder;
 
     int result = 0;
-    if (!MakeDataFolder()) {
-        std::cerr << "orvanta-install: cannot make the data folder\n";
+    // The settings file lives in the data folder: nothing is written into a folder that was refused.
+    if (!MakeDataFolder())
         result = 2;
-    }
-    if (!VaultPaths::WriteSetupPath(folder)) {
+    else if (!VaultPaths::WriteSetupPath(folder)) {
         std::cerr << "orvanta-install: cannot record the installation folder in the settings file\n";
         result = 2;
     }

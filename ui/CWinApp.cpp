@@ -4,6 +4,7 @@
 
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/ProcessSafety.h"
 #include "platform/Registry.h"
 #include "ui/MessageBox.h"
 
@@ -15,9 +16,11 @@ CWinApp::~CWinApp() = default;
 
 int CWinApp::Run(int argc, char** argv, const Guard& guard)
 {
-    // Recorded before Qt takes its own options out of argv: the command line as started.
-    platform::SetCommandLine(argc, argv);
+    platform::DisableCoreDumps();
     QApplication application(argc, argv);
+    // Recorded after Qt has taken its own options ("-style Fusion", "-platform ...") out of argv: what is left
+    // is the program's own command line.
+    platform::SetCommandLine(argc, argv);
     // Windows come and go under the dialogs' own loops; the last one closing must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallMessageBox();

@@ -35,7 +35,7 @@ inline constexpr const char16_t* kStaticClass = u"Static";
 inline constexpr const char16_t* kTreeClass = u"SysTreeView32";
 
 // The ids of a dialog's standard buttons, and what DoModal returns.
-inline constexpr int IDOK = 1, IDCANCEL = 2, IDC_STATIC = -1;
+inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDC_STATIC = -1;
 
 // Controls are created visible whether or not WS_VISIBLE is given; WS_DISABLED creates them disabled. A control
 // the program keeps hidden is hidden from OnInitDialog.

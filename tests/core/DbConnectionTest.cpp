@@ -113,7 +113,7 @@ TEST_F(DbConnectionTest, ExecuteReadsOnlyTheFirstRowAndQueryIntNeedsARowAndAColu
     EXPECT_THAT([&] { db.QueryInt(u"select A from T where A > 100;"); },
                 ThrowsMessage<database_error>(StrEq("nothing to read")));
     EXPECT_THAT([&] { db.QueryInt("PRAGMA user_version=3;"); },
-                ThrowsMessage<std::out_of_range>(StrEq("index out of range")));
+                ThrowsMessage<database_error>(StrEq("index out of range")));
 }
 
 TEST_F(DbConnectionTest, EngineFailuresCarryTheEngineMessage)

@@ -28,8 +28,11 @@ TEST(TopLevelGuard, ADatabaseErrorIsShownAndEndsWithCodeTwo)
     EXPECT_EQ(shown[0].buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(shown[0].owner, nullptr);
 
-    // Anything else is not the database layer's to report.
-    EXPECT_THROW(RunGuarded([]() -> int { throw std::logic_error("bug"); }), std::logic_error);
+    // Any other standard error is the last resort's: shown the same way, never an abort.
+    EXPECT_EQ(RunGuarded([]() -> int { throw std::out_of_range("vector::at"); }), 2);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, u"vector::at");
+    EXPECT_EQ(shown[1].caption, u"Orvanta");
     platform::SetMessageHandler({});
 }
 
