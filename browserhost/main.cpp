@@ -63,8 +63,9 @@ bool ChooseWindowPlatform()
 
 int main(int argc, char** argv)
 {
-    // First of all: nothing but our frames may reach the browser's stream.
-    const auto streams = platform::TakeMessageStreams();
+    // First of all: nothing but our frames may reach the browser's stream. ORVANTA_HOST_LOG names a file for
+    // the host's messages, as Firefox shows a host's stderr only in its browser console.
+    const auto streams = platform::TakeMessageStreams(qEnvironmentVariable("ORVANTA_HOST_LOG").toStdString());
     if (!streams) {
         Log("cannot set up the message streams");
         return 1;

@@ -14,8 +14,9 @@ struct MessageStreams {
 };
 
 // Moves stdin and stdout aside, then points descriptor 0 at /dev/null and descriptor 1 at stderr; ignores
-// SIGPIPE so that a closed stream is a failed write. Empty when a descriptor could not be moved.
-std::optional<MessageStreams> TakeMessageStreams();
+// SIGPIPE so that a closed stream is a failed write. With a `logFile`, stderr (and so descriptor 1) appends to
+// that file instead (left as it was when the file cannot be opened). Empty when a descriptor could not be moved.
+std::optional<MessageStreams> TakeMessageStreams(const std::string& logFile = {});
 
 // Reads what is there (up to `size` bytes): the count, 0 at the end of the stream, negative on error.
 long ReadSome(int descriptor, char* buffer, std::size_t size);

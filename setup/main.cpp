@@ -1,6 +1,9 @@
 // orvanta-install <installation folder>: prepares this user for the suite installed in that folder. Makes the
 // data folder (owner only), records the folder in the settings file ("SetupPath") and, where this user may
-// write the machine-wide registry, as "InstallDir".
+// write the machine-wide registry, as "InstallDir"; registers the browser button and writes the browsers'
+// manifests for its host (setup/BrowserButton.h).
+// orvanta-install -u <installation folder>: removes the browser button for this user again (the vault, its
+// data folder and the settings stay).
 #include <iostream>
 
 #include "core/VaultPaths.h"
@@ -10,6 +13,7 @@
 #include "platform/ProcessSafety.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "setup/BrowserButton.h"
 
 namespace {
 
@@ -37,16 +41,19 @@ bool MakeDataFolder()
 int main(int argc, char** argv)
 {
     platform::DisableCoreDumps();
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::cerr << "usage: orvanta-install <installation folder>\n";
+    const bool uninstall = argc == 3 && std::string(argv[1]) == "-u";
+    if ((argc != 2 && !uninstall) || argv[argc - 1][0] == '\0') {
+        std::cerr << "usage: orvanta-install [-u] <installation folder>\n";
         return 2;
     }
-    const auto installFolder = platform::CanonicalFolder(platform::FromNative(argv[1]));
+    const auto installFolder = platform::CanonicalFolder(platform::FromNative(argv[argc - 1]));
     if (!installFolder) {
-        std::cerr << "orvanta-install: not a folder: " << argv[1] << '\n';
+        std::cerr << "orvanta-install: not a folder: " << argv[argc - 1] << '\n';
         return 2;
     }
     const std::u16string& folder = *installFolder;
+    if (uninstall)
+        return setup::UninstallBrowserButton(folder) ? 0 : 2;
 
     int result = 0;
     // The settings file lives in the data folder: nothing is written into a folder that was refused.
@@ -61,5 +68,7 @@ int main(int argc, char** argv)
                                platform::RegValue::String(folder)))
         std::cerr << "orvanta-install: note: InstallDir not recorded (no write access to "
                   << platform::ToNative(platform::RegistryFile(platform::Hive::LocalMachine)) << ")\n";
+    if (!setup::InstallBrowserButton(folder))
+        result = 2;
     return result;
 }

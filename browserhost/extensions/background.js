@@ -4,7 +4,7 @@
 "use strict";
 
 const api = globalThis.browser ?? globalThis.chrome;
-const HOST = "org.orvanta.quickpick";
+const HOST = "org.orvanta.quickpick"; // browserhost/BrowserIds.h
 const TITLE = "Orvanta";
 
 let port = null;
@@ -60,6 +60,6 @@ api.action.onClicked.addListener(async (tab) => {
   await ready;
   if (port) port.postMessage({ type: "click", window: tab.windowId });
 });
-api.runtime.onStartup.addListener(connect);
-api.runtime.onInstalled.addListener(connect);
+api.runtime.onStartup.addListener(() => void connect());
+api.runtime.onInstalled.addListener(() => void connect());
 connect();

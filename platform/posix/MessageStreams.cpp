@@ -7,9 +7,16 @@
 
 namespace platform {
 
-std::optional<MessageStreams> TakeMessageStreams()
+std::optional<MessageStreams> TakeMessageStreams(const std::string& logFile)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    if (!logFile.empty()) {
+        const int log = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (log >= 0) {
+            ::dup2(log, 2);
+            ::close(log);
+        }
+    }
     MessageStreams streams;
     streams.input = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
     streams.output = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
