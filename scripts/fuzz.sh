@@ -20,6 +20,7 @@ case "$name" in
     fuzz_ini_file) corpus=corpus-ini; max_len=4096 ;;
     fuzz_theme) corpus=corpus-theme; max_len=4096 ;;
     fuzz_command_line) corpus=corpus-command-line; max_len=4096 ;;
+    fuzz_host_protocol) corpus=corpus-host; max_len=4096 ;;
     *) echo "unknown fuzz target $name" >&2; exit 2 ;;
 esac
 target="$dir/fuzz/$name"
