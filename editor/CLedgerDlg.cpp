@@ -93,6 +93,9 @@ bool CLedgerDlg::OnInitDialog()
     AppendSystemMenuItem(kAboutItem, IDM_ABOUTBOX);
     icon_ = LoadIconResource(128);
     SetIcon(icon_);
+    // "Password with star": the mask character is the star itself, not the style's dot.
+    GetDlgItem(IDC_PASSWORD)->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }")
+                                                .arg(static_cast<int>(kStar)));
 
     siteTable_.Open();
     const std::optional<std::u16string> favorites = platform::FavoritesFolder();

@@ -195,8 +195,9 @@ TEST_F(LedgerTest, SelectionFillsThePasswordOnlyOnceADisplayModeWasChosen)
     AddSites({u"a", u"b"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode ? int(*c.mode) : -1);
-        if (c.mode)
+        if (c.mode) {
             ASSERT_TRUE(VaultPaths::WriteAppPwdMode(*c.mode));
+        }
         Run([&c](CLedgerDlg& dlg) {
             Select(dlg, u"a");
             EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_USERNAME)->text(), "a-user");
@@ -244,8 +245,9 @@ TEST_F(LedgerTest, NothingSelectedAndTheRootSelectedDoNothing)
     Run([this](CLedgerDlg& dlg) {
         Type(dlg, CLedgerDlg::IDC_USERNAME, "stray");
         for (bool root : {false, true}) {
-            if (root)
+            if (root) {
                 ASSERT_TRUE(dlg.Tree().SelectItem(dlg.RootItem()));
+            }
             dlg.SendClicked(CLedgerDlg::IDC_MODIFY);
             dlg.SendClicked(CLedgerDlg::IDC_DELETE);
             EXPECT_TRUE(messages_.shown.empty()) << (root ? "root" : "nothing") << " selected";
