@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -98,6 +99,43 @@ double TimeStart(int expected)
     return seconds;
 }
 
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Where a start's time goes: the same steps one by one, outside the window.
+void Breakdown(int count)
+{
+    SiteTable table;
+    const double load = Seconds([&table] {
+        table.Open();
+        table.Load(*platform::FavoritesFolder() + platform::kPathSeparator);
+    });
+    const double read = Seconds([&table] {
+        table.BeginReading();
+        for (int i = 0; i < static_cast<int>(table.Count()); ++i) {
+            std::u16string name, user, password;
+            if (!table.GetCredentials(i, name, user, password))
+                std::abort();
+        }
+        table.EndReading();
+    });
+    const double tree = Seconds([count] {
+        ui::VividTree view;
+        view.resize(200, 400);
+        ui::HTREEITEM root = view.InsertItem(u"Orvanta", nullptr, ui::CTreeCtrl::InsertAt::Last, true);
+        for (int i = 0; i < count; ++i)
+            view.InsertItem(u"site" + platform::FromAnsi(bench::SiteNumber(i)), root, ui::CTreeCtrl::InsertAt::First);
+        view.Expand(root);
+        view.show();
+        view.repaint();
+    });
+    std::printf("|   %d: open and load %.3f, credentials %.3f, tree %.3f |\n", count, load, read, tree);
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -127,6 +165,8 @@ int main(int argc, char** argv)
         medians.push_back(Median(times));
         std::printf("| %d | %.3f | %.3f | %.3f |\n", count, times.front(), medians.back(),
                     *std::min_element(times.begin(), times.end()));
+        if (std::getenv("EDITOR_BENCH_BREAKDOWN"))
+            Breakdown(count);
         std::fflush(stdout);
     }
     std::printf("\ntime(5000) / time(1000): %.2f\n", medians[1] / medians[0]);

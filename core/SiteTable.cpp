@@ -43,8 +43,7 @@ bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& 
     std::size_t decodedLength = 0;
     if (!Base64Decode(text, decoded.data(), decoded.size(), decodedLength))
         return false;
-    return key ? KeyCipher::DecryptWithKey(key, decoded.data(), decodedLength, plain.data(), plain.size(),
-                                           plainLength)
+    return key ? KeyCipher::DecryptWithKey(key, decoded.data(), decodedLength, plain.data(), plain.size(), plainLength)
                : KeyCipher::DecryptWithSessionKey(decoded.data(), decodedLength, plain.data(), plain.size(),
                                                   plainLength);
 }

@@ -41,8 +41,8 @@ const DialogTemplate& CLedgerDlg::DialogTemplate102()
         326,
         204,
         {
-            {IDC_TREE, kTreeClass, u"", kChild | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-             7, 11, 106, 181},
+            {IDC_TREE, kTreeClass, u"",
+             kChild | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 7, 11, 106, 181},
             {IDC_STATIC, kButtonClass, u"", kChild | BS_GROUPBOX, 116, 7, 200, 185},
             {IDC_STATIC, kStaticClass, u"UserName:", kChild | SS_LEFT, 117, 56, 40, 14},
             {IDC_USERNAME, kEditClass, u"", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 164, 53, 143, 17},
@@ -94,8 +94,8 @@ bool CLedgerDlg::OnInitDialog()
     icon_ = LoadIconResource(128);
     SetIcon(icon_);
     // "Password with star": the mask character is the star itself, not the style's dot.
-    GetDlgItem(IDC_PASSWORD)->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }")
-                                                .arg(static_cast<int>(kStar)));
+    GetDlgItem(IDC_PASSWORD)
+        ->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(static_cast<int>(kStar)));
 
     siteTable_.Open();
     const std::optional<std::u16string> favorites = platform::FavoritesFolder();

@@ -86,7 +86,8 @@ VividTree::VividTree(QWidget* parent) : CTreeCtrl(parent), top_(kTop), bottom_(k
     QPalette colours = palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         colours.setColor(group, QPalette::Text, kText);
-        colours.setColor(group, QPalette::Highlight, kSelectionBottom);
+        // The delegate draws the selection bar; the style must not fill the branch area beside it.
+        colours.setColor(group, QPalette::Highlight, Qt::transparent);
         colours.setColor(group, QPalette::HighlightedText, kSelectedText);
     }
     setPalette(colours);

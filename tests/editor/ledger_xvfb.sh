@@ -84,8 +84,10 @@ for _ in 1 2 3 4 5; do xdotool key Down; done
 xdotool key Return
 
 id=$(window "Edit Orvanta" ledger.png)
-# The tree has the focus first: Down from the root goes to the newest site (gamma, beta, alpha).
-xdotool key Home Down Down
+# A click on the root row gives the tree the keyboard; Down goes to the newest site (gamma, beta, alpha).
+xdotool mousemove --window "$id" 70 56 click 1
+sleep 0.3
+xdotool key Down Down
 sleep 0.3
 xdotool key Tab
 xdotool key ctrl+a; xdotool type --delay 30 "beta-new-user"
