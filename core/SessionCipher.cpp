@@ -56,4 +56,13 @@ bool DecryptWithSessionKey(const std::uint8_t* cipher, std::size_t length, std::
     return RunWithSessionKey(AesCbc::Direction::Decrypt, cipher, length, plain, capacity, outLength);
 }
 
+bool DecryptWithKey(const std::uint8_t* key, const std::uint8_t* cipher, std::size_t length, std::uint8_t* plain,
+                    std::size_t capacity, std::size_t& outLength)
+{
+    if (length == 0 || length % AesCbc::kBlockLength != 0)
+        return false;
+    return AesCbc::Run(AesCbc::Direction::Decrypt, AesCbc::Padding::Pkcs7, key, cipher, length, plain, capacity,
+                       outLength);
+}
+
 } // namespace KeyCipher

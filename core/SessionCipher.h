@@ -13,5 +13,8 @@ namespace KeyCipher {
                                   std::uint8_t* cipher, std::size_t capacity, std::size_t& outLength);
 [[nodiscard]] bool DecryptWithSessionKey(const std::uint8_t* cipher, std::size_t length, std::uint8_t* plain,
                                          std::size_t capacity, std::size_t& outLength);
+// As DecryptWithSessionKey, under a session key the caller read from the block once for many values.
+[[nodiscard]] bool DecryptWithKey(const std::uint8_t* key /*16*/, const std::uint8_t* cipher, std::size_t length,
+                                  std::uint8_t* plain, std::size_t capacity, std::size_t& outLength);
 
 } // namespace KeyCipher

@@ -34,8 +34,9 @@ bool FitsTextBuffer(const std::string& text)
     return text.size() < SiteTable::kValueBufferSize;
 }
 
-// Stored value text -> plaintext.
-bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& plainLength)
+// Stored value text -> plaintext, under `key` when given, else under the key the session block holds now.
+bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& plainLength,
+                  const std::uint8_t* key = nullptr)
 {
     const std::string text = platform::ToAnsi(value);
     if (!FitsTextBuffer(text))
@@ -44,7 +45,9 @@ bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& 
     std::size_t decodedLength = 0;
     if (!Base64Decode(text, decoded.data(), decoded.size(), decodedLength))
         return false;
-    return KeyCipher::DecryptWithSessionKey(decoded.data(), decodedLength, plain.data(), plain.size(), plainLength);
+    return key ? KeyCipher::DecryptWithKey(key, decoded.data(), decodedLength, plain.data(), plain.size(), plainLength)
+               : KeyCipher::DecryptWithSessionKey(decoded.data(), decodedLength, plain.data(), plain.size(),
+                                                  plainLength);
 }
 
 // Plaintext -> value text to store, under `key` when given, else under the key the session block holds now.
@@ -108,6 +111,7 @@ void SiteTable::Load(const std::u16string& favoritesRoot)
 
 void SiteTable::Close()
 {
+    EndReading();
     batch_.reset();
     batchKey_.reset();
     pendingShortcuts_.clear();
@@ -150,6 +154,27 @@ void SiteTable::CommitBatch()
     Shortcuts(pending);
 }
 
+void SiteTable::BeginReading()
+{
+    reading_ = true;
+    readKey_.emplace();
+    if (SessionKeyMapping::ReadSessionKey(readKey_->data()) == 0)
+        readKey_.reset();
+}
+
+void SiteTable::EndReading()
+{
+    reading_ = false;
+    readKey_.reset();
+}
+
+bool SiteTable::DecryptEntry(const SiteEntry& entry, ChainBuffer& plain, std::size_t& length) const
+{
+    if (reading_ && !readKey_)
+        return false;
+    return DecryptValue(entry.value, plain, length, readKey_ ? readKey_->data() : nullptr);
+}
+
 bool SiteTable::GetSite(int index, std::u16string& name, std::u16string& url) const
 {
     const SiteEntry* entry = EntryAt(index);
@@ -186,7 +211,7 @@ bool SiteTable::GetCredentials(int index, std::u16string& name, std::u16string& 
     name = entry->name;
     ChainBuffer plain;
     std::size_t plainLength = 0;
-    if (!DecryptValue(entry->value, plain, plainLength))
+    if (!DecryptEntry(*entry, plain, plainLength))
         return false;
     std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
     if (!list)
@@ -214,7 +239,7 @@ bool SiteTable::GetExportEntry(int index, std::u16string& name, std::u16string& 
     autoSend = entry->autoSend;
     ChainBuffer plain;
     std::size_t plainLength = 0;
-    if (!DecryptValue(entry->value, plain, plainLength))
+    if (!DecryptEntry(*entry, plain, plainLength))
         return false;
     std::string text = Base64Encode(plain.data(), plainLength);
     const bool fits = FitsTextBuffer(text);

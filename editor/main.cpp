@@ -1,0 +1,7 @@
+#include "editor/CLedgerApp.h"
+
+int main(int argc, char** argv)
+{
+    CLedgerApp app;
+    return app.Run(argc, argv);
+}
