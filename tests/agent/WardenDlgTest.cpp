@@ -176,10 +176,10 @@ TEST_F(AgentTest, ABlockThatCannotBeCreatedEndsTheAgentWithThePathAndTheReason)
         return app.ExitCode();
     });
     EXPECT_EQ(code, 2);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown.front().caption, u"Orvanta");
-    EXPECT_EQ(shown.front().icon, platform::MsgIcon::Error);
-    EXPECT_EQ(shown.front().text, u"Orvanta Daemon cannot create its session block: " +
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown.front().caption, u"Orvanta");
+    EXPECT_EQ(messages_.shown.front().icon, platform::MsgIcon::Error);
+    EXPECT_EQ(messages_.shown.front().text, u"Orvanta Daemon cannot create its session block: " +
                                       platform::FromNative(blockPath + ": Is a directory"));
     EXPECT_FALSE(std::filesystem::exists(home_.VaultFile())) << "the run ended before the vault";
 }
