@@ -1,0 +1,7 @@
+#include "options/CTunerApp.h"
+
+int main(int argc, char** argv)
+{
+    CTunerApp app;
+    return app.Run(argc, argv);
+}
