@@ -1,5 +1,6 @@
 #include "options/CUserDataDlg.h"
 
+#include "core/DatabaseError.h"
 #include "core/EnsureLoggedOn.h"
 #include "core/VaultBackup.h"
 #include "options/FavoritesRoot.h"
@@ -67,20 +68,30 @@ bool CUserDataDlg::ChooseFile(bool open, std::u16string& path)
 
 void CUserDataDlg::OnExport()
 {
-    if (!EnsureLoggedOn(static_cast<QWidget*>(this), kOptionsLogonCaption))
-        return;
-    std::u16string path;
-    if (!ChooseFile(false, path))
-        return;
-    ShowResult(*this, VaultBackup::Direction::Export, VaultBackup::Export(table_, path, FavoritesRoot()));
+    Run(VaultBackup::Direction::Export);
 }
 
 void CUserDataDlg::OnImport()
 {
-    if (!EnsureLoggedOn(static_cast<QWidget*>(this), kOptionsLogonCaption))
-        return;
-    std::u16string path;
-    if (!ChooseFile(true, path))
-        return;
-    ShowResult(*this, VaultBackup::Direction::Import, VaultBackup::Import(table_, path, FavoritesRoot()));
+    Run(VaultBackup::Direction::Import);
+}
+
+void CUserDataDlg::Run(VaultBackup::Direction direction)
+{
+    const bool exporting = direction == VaultBackup::Direction::Export;
+    VaultBackup::Result result;
+    try {
+        // The logon check reads the vault too: a locked or broken vault stops here with its text.
+        if (!EnsureLoggedOn(static_cast<QWidget*>(this), kOptionsLogonCaption))
+            return;
+        std::u16string path;
+        if (!ChooseFile(!exporting, path))
+            return;
+        result = exporting ? VaultBackup::Export(table_, path, FavoritesRoot())
+                           : VaultBackup::Import(table_, path, FavoritesRoot());
+    } catch (const sqlite3x::database_error& error) {
+        result.outcome = VaultBackup::Outcome::DatabaseError;
+        result.databaseError = error.what();
+    }
+    ShowResult(*this, direction, result);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/SiteTable.h"
+#include "core/VaultBackup.h"
 #include "ui/CSAPrefsSubDlg.h"
 
 class CUserDataDlg : public ui::CSAPrefsSubDlg {
@@ -25,6 +26,7 @@ public:
 
 private:
     bool ChooseFile(bool open, std::u16string& path);
+    void Run(VaultBackup::Direction direction); // logon check, file choice, the backup unit, its message
 
     SiteTable table_; // loaded entries stay between runs, as the page keeps them
 };

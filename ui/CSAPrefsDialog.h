@@ -3,6 +3,7 @@
 // above the page area (1002), and the page area itself, given by the hidden frame 1001. Pages are added before
 // the window exists, created the first time they are shown, and kept (hidden) until the host closes. The window
 // has no OK or Cancel button and Escape does not close it: only the close box does.
+#include <QColor>
 #include <QIcon>
 #include <string>
 #include <vector>

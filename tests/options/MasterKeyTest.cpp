@@ -2,6 +2,7 @@
 // session block held by another process and a stand-in logon tool.
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -263,7 +264,7 @@ TEST_F(MasterKeyTest, ResetWipesTheVaultAndWaitsForTheLogonTool)
 {
     BlockHolder agent(home_.Root());
     MakeVault();
-    const std::string favorites = FavoritesFolder();
+    const std::string favorites = ShortcutFolder();
     ASSERT_TRUE(fs::exists(favorites + "/bank.url"));
     fs::create_directories(favorites + "/Links");
     testing_support::WriteFile(favorites + "/Links/keep.url", "[InternetShortcut]\r\n");
@@ -315,7 +316,7 @@ TEST_F(MasterKeyTest, ResetWithoutAgentStillWipesTheData)
         table.Load(u"");
         EXPECT_EQ(table.Count(), 0u);
     }
-    EXPECT_FALSE(fs::exists(FavoritesFolder() + "/bank.url"));
+    EXPECT_FALSE(fs::exists(ShortcutFolder() + "/bank.url"));
     EXPECT_EQ(ReadFile(log_), "Unlocker\n");
 }
 

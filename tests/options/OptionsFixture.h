@@ -86,9 +86,10 @@ inline std::u16string Row(const std::u16string& name, const std::u16string& url,
     return DelimitedSheet::JoinRow({name, url, u"1", PlainValue(list)}, u",") + u"\r\n";
 }
 
-inline std::string FavoritesFolder()
+// The folder of the shortcut mirror: Orvanta in the Favorites folder.
+inline std::string ShortcutFolder()
 {
-    return platform::ToNative(*platform::FavoritesFolder());
+    return platform::ToNative(*platform::FavoritesFolder()) + "/Orvanta";
 }
 
 // Every entry of the vault as the export reads it: name, url, automatic-submit text, decrypted value.

@@ -116,11 +116,11 @@ TEST_F(TunerHostTest, SkinnedPageButtonsReportToTheirPage)
     host.AddPage(masterKey, u"Master Key Manager");
     chooser_.Cancel();
     chooser_.Cancel();
-    WhenShown<CTunerDlg>([this, &userData](CTunerDlg& host) {
-        EXPECT_TRUE(host.IsSkinned());
-        EXPECT_FALSE(host.FrameMargins().isNull());
-        EXPECT_EQ(userData.geometry(), host.PageRect()) << "placed inside the skinned frame";
-        EXPECT_TRUE(host.rect().contains(host.PageRect()));
+    WhenShown<CTunerDlg>([this, &userData](CTunerDlg& shown) {
+        EXPECT_TRUE(shown.IsSkinned());
+        EXPECT_FALSE(shown.FrameMargins().isNull());
+        EXPECT_EQ(userData.geometry(), shown.PageRect()) << "placed inside the skinned frame";
+        EXPECT_TRUE(shown.rect().contains(shown.PageRect()));
         auto* import = userData.GetDlgItemAs<QPushButton>(CUserDataDlg::IDC_IMPORT);
         ASSERT_TRUE(Skinned(import));
         QTest::mouseClick(import, Qt::LeftButton, {}, import->rect().center());
@@ -130,7 +130,7 @@ TEST_F(TunerHostTest, SkinnedPageButtonsReportToTheirPage)
         QTest::mouseClick(exportButton, Qt::LeftButton, {}, exportButton->rect().center());
         ASSERT_EQ(chooser_.requests.size(), 2u) << "the page's export ran";
         EXPECT_FALSE(chooser_.requests[1].open);
-        host.close();
+        shown.close();
     });
     host.DoModal();
     EXPECT_TRUE(messages_.shown.empty()) << "both choices were cancelled";

@@ -116,7 +116,7 @@ TEST_F(UserDataTest, RoundTripBetweenVaultsThenImportingAgainAddsNothing)
         ExpectMessage(u"Import data successful ");
         first = Entries();
         ASSERT_EQ(first.size(), 3u);
-        EXPECT_TRUE(fs::exists(FavoritesFolder() + "/Bank.url"));
+        EXPECT_TRUE(fs::exists(ShortcutFolder() + "/Bank.url"));
 
         chooser_.Answer(platform::FromNative(backup));
         Page().SendClicked(CUserDataDlg::IDC_EXPORT);

@@ -30,7 +30,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RU
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 export LSAN_OPTIONS="suppressions=$src/tests/logon/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-favorites=$XDG_DATA_HOME/orvanta/Favorites
+favorites=$XDG_DATA_HOME/orvanta/Favorites/Orvanta
 
 program=$work/program
 mkdir -p "$program"
