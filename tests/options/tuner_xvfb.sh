@@ -20,6 +20,9 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        echo "  window: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+    done
     [ -n "$shots" ] && import -window root "$shots/failure.png" 2>/dev/null
     exit 1
 }
@@ -61,8 +64,13 @@ for _ in $(seq 200); do "$cli" status 2>/dev/null | grep -q 'tray agent: running
 
 # Finds the window with this caption, gives it the keyboard and, when asked, takes a picture of the screen.
 window() {
-    local id
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || fail "no window '$1'"
+    local id=''
+    # A window closing during the search (the file chooser) can break one search: try again.
+    for _ in 1 2 3; do
+        id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
+        sleep 0.5
+    done
+    [ -n "$id" ] || fail "no window '$1'"
     xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
     sleep 0.5
     if [ -n "$shots" ] && [ -n "${2:-}" ]; then import -window root "$shots/$2"; fi
@@ -114,7 +122,9 @@ for site in alpha beta gamma; do "$cli" rm "$site" >/dev/null || fail "rm $site"
 # Options from the tray menu: the real Tuner, page 0 first.
 tray 4
 tuner=$(window "Orvanta Options" tuner-user-data.png)
-xdotool key space # "Import from..." has the focus
+# Places in the window (pixels from its top left corner) of the host's skinned layout.
+click() { xdotool mousemove --window "$tuner" "$1" "$2" click 1; }
+click 338 191 # "Import from..."
 window "Please Choose File Path" >/dev/null
 xdotool type --delay 20 "$work/sites.orva"; xdotool key Return
 answer tuner-imported.png
@@ -125,8 +135,7 @@ done
 if [ -e "$program/Ledger" ]; then echo "(Ledger present: the sites are also in its tree)"; fi
 
 # Export through the page: the same bytes as the command-line tool's export.
-xdotool windowactivate --sync "$tuner" 2>/dev/null || true
-xdotool key Tab space # "Export to..."
+click 338 246 # "Export to..."
 window "Please Choose File Path" >/dev/null
 xdotool type --delay 20 "$work/tuner.orva"; xdotool key Return
 answer
@@ -134,9 +143,8 @@ cmp -s "$work/sites.orva" "$work/tuner.orva" || fail "the page's export differs 
 [ "$(stat -c %a "$work/tuner.orva")" = 600 ] || fail "the backup file is not owner-only"
 echo "Tuner from the tray menu: backup imported, sites and shortcuts in place, export identical"
 
-# Page 1: the tree is before the page in the tab order.
-xdotool windowactivate --sync "$tuner" 2>/dev/null || true
-xdotool key shift+Tab shift+Tab Down
+# Page 1, chosen in the tree; the old key's edit gets the focus.
+click 97 68
 sleep 1
 window "Orvanta Options" tuner-master-key.png >/dev/null
 xdotool type --delay 30 "$key"; xdotool key Tab
