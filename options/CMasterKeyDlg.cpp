@@ -2,7 +2,7 @@
 
 #include "core/DatabaseError.h"
 #include "core/LaunchTool.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "options/FavoritesRoot.h"
 #include "platform/MessageService.h"
 #include "platform/Text.h"
