@@ -153,25 +153,31 @@ MasterKeyStore::UnlockResult MasterKeyStore::TryUnlock(const std::u16string& tex
 
 bool MasterKeyStore::ChangeMasterKey(const std::u16string& oldText, const std::u16string& newText)
 {
+    return ReplaceMasterKey(oldText, newText) == KeyChange::StoredAndPublished;
+}
+
+MasterKeyStore::KeyChange MasterKeyStore::ReplaceMasterKey(const std::u16string& oldText, const std::u16string& newText)
+{
     ScopedWipe wipe(sessionKey_); // the key buffer holds it for one operation only
     if (!RecoverSessionKey(db_, oldText, sessionKey_.data()))
-        return false;
+        return KeyChange::Refused;
     std::uint8_t wrapped[KeyCipher::kSessionKeyLength];
     std::size_t wrappedLength = 0;
     if (!KeyCipher::WrapSessionKey(newText, sessionKey_.data(), sessionKey_.size(), wrapped, sizeof wrapped,
                                    wrappedLength))
-        return false;
+        return KeyChange::Refused;
     std::uint8_t digest[KeyCipher::kDigestLength];
     std::size_t digestLength = 0;
     if (!KeyCipher::DigestMasterKey(newText, digest, digestLength))
-        return false;
+        return KeyChange::Refused;
 
     // The session key stays the same, so the check row stays valid as it is.
     ExecuteInTransaction(db_, u"Update MK_TB set MK=?,SK=? where NUM=0;", [&](DbCommand& update) {
         update.BindBlob(1, digest, digestLength);
         update.BindBlob(2, wrapped, wrappedLength);
     });
-    return SessionKeyMapping::Publish(sessionKey_.data());
+    return SessionKeyMapping::Publish(sessionKey_.data()) ? KeyChange::StoredAndPublished
+                                                          : KeyChange::StoredNotPublished;
 }
 
 bool MasterKeyStore::ResetMasterKey()

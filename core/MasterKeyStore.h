@@ -21,7 +21,12 @@ public:
     // Unlock, telling a wrong key from a session block that cannot be written (no agent, or no block).
     enum class UnlockResult { LoggedOn, WrongKey, SessionUnavailable };
     UnlockResult TryUnlock(const std::u16string& text);
+    // True when the new key is stored and the session block now holds the (unchanged) session key.
     [[nodiscard]] bool ChangeMasterKey(const std::u16string& oldText, const std::u16string& newText);
+    // The same change, telling a refused change (wrong old key, cipher failure: nothing stored) from one that is
+    // stored but could not be published (no session block: no tray agent runs).
+    enum class KeyChange { Refused, StoredNotPublished, StoredAndPublished };
+    [[nodiscard]] KeyChange ReplaceMasterKey(const std::u16string& oldText, const std::u16string& newText);
     bool ResetMasterKey();
     void Close();
 

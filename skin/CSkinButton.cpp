@@ -35,6 +35,16 @@ int CSkinButton::ChooseFrame(bool enabled, bool over, bool pressed, bool focused
     return focused ? kOver : kNormal;
 }
 
+ui::CDialog& CSkinButton::OwningDialog() const
+{
+    // A page's button lives in a page inside the dialog that skinned it: its click belongs to the page.
+    for (QWidget* parent = button_.parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* dialog = qobject_cast<ui::CDialog*>(parent))
+            return *dialog;
+    }
+    return dialog_;
+}
+
 int CSkinButton::CurrentFrame() const
 {
     return ChooseFrame(button_.isEnabled(), over_, pressed_, button_.hasFocus());
@@ -107,7 +117,7 @@ void CSkinButton::Release()
     over_ = false;
     Refresh();
     if (click)
-        dialog_.SendClicked(button_.property("ctrlId").toInt());
+        OwningDialog().SendClicked(button_.property("ctrlId").toInt());
 }
 
 bool CSkinButton::eventFilter(QObject* watched, QEvent* event)

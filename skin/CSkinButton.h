@@ -1,6 +1,7 @@
 #pragma once
 // The skinned look and input of one push button: drawn from the theme's button picture, shaped by its magenta
-// pixels, clicks sent to the dialog under the button's id. Lives as a child of its button.
+// pixels, clicks sent under the button's id to the dialog that owns the button (its nearest dialog parent, a
+// page inside a host included), as an ordinary button's click goes. Lives as a child of its button.
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -40,6 +41,7 @@ private:
     void Press();
     void Release();
     bool InShape(const QPoint& pos) const;
+    ui::CDialog& OwningDialog() const;
 
     QPushButton& button_;
     ui::CDialog& dialog_;

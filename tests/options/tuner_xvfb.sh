@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The options tool across the real processes, under Xvfb with a tray host: the tray agent running and logged on,
+# Tuner started from the tray menu's Options command, a backup file imported through its "User Data" page (and
+# the sites and their shortcut files checked from outside), an export through the page compared with the
+# command-line tool's; then on the "Master Key Manager" page the key changed, logged off and on with the new key
+# from the tray menu; then the reset, after which the real logon tool leads through the setup tool to a new key.
+# Usage: tuner_xvfb.sh <program folder> <block_holder (unused: the agent holds the block)> [folder for screenshots]
+set -euo pipefail
+bin=$1 shots=${3:-}
+src=$(cd "$(dirname "$0")/../.." && pwd)
+key='tuner first key' newkey='tuner second key' thirdkey='tuner third key'
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        echo "  window: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+    done
+    [ -n "$shots" ] && import -window root "$shots/failure.png" 2>/dev/null
+    exit 1
+}
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CONFIG_DIRS=$work/etc-xdg
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+export LSAN_OPTIONS="suppressions=$src/tests/logon/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+favorites=$XDG_DATA_HOME/orvanta/Favorites/Orvanta
+
+program=$work/program
+mkdir -p "$program"
+for tool in Warden Unlocker Keysmith Tuner orvanta orvanta-install; do
+    cp "$bin/$tool" "$program/" || fail "no $tool in $bin"
+done
+[ -e "$bin/Ledger" ] && cp "$bin/Ledger" "$program/"
+cp -r "$bin/skin" "$program/"
+[ -d "$bin/icon" ] && cp -r "$bin/icon" "$program/"
+"$program/orvanta-install" "$program" >/dev/null || fail "install"
+cli="$program/orvanta"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
+    --SetDockType false --transparent false >/dev/null 2>&1 &
+pids+=($!)
+timeout 20 xdotool search --sync --onlyvisible --class trayer >/dev/null || fail "no tray host"
+
+"$program/Warden" &
+pids+=($!)
+for _ in $(seq 200); do "$cli" status 2>/dev/null | grep -q 'tray agent: running' && break; sleep 0.1; done
+"$cli" status | grep -q 'tray agent: running' || fail "the agent holds no session block"
+
+# Finds the window with this caption, gives it the keyboard and, when asked, takes a picture of the screen.
+window() {
+    local id=''
+    # A window closing during the search (the file chooser) can break one search: try again.
+    for _ in 1 2 3; do
+        id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
+        sleep 0.5
+    done
+    [ -n "$id" ] || fail "no window '$1'"
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
+    sleep 0.5
+    if [ -n "$shots" ] && [ -n "${2:-}" ]; then import -window root "$shots/$2"; fi
+    echo "$id"
+}
+gone() {
+    for _ in $(seq 200); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+    fail "window '$1' stayed"
+}
+# The answer to a message box of caption "Orvanta": Return takes its default button.
+answer() {
+    window '^Orvanta$' "${1:-}" >/dev/null
+    xdotool key Return
+    gone '^Orvanta$'
+}
+logged_on() { "$cli" status | grep -q "logged on: $1"; }
+# The tray menu: a right click on the agent's icon, then the n-th entry (About, Help, Homepage, Options, Edit,
+# Log off/Logon).
+tray() {
+    local icon
+    icon=$(timeout 20 xdotool search --sync --onlyvisible --classname Warden | head -n 1) || fail "no tray icon"
+    xdotool mousemove --window "$icon" 8 8 click 3
+    sleep 1
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+}
+first_logon() { # key: the setup tool asks for a new key twice, then the logon tool takes it
+    window "Orvanta Create Master key" "${2:-}" >/dev/null
+    xdotool type --delay 30 "$1"; xdotool key Tab; xdotool type --delay 30 "$1"; xdotool key Return
+    window "Orvanta Logon" >/dev/null
+    xdotool type --delay 30 "$1"; xdotool key Return
+    gone "Orvanta Logon"
+}
+
+# The first logon, from the tray menu.
+tray 6
+first_logon "$key"
+logged_on yes || fail "not logged on after the first logon"
+
+# A backup file made by the command-line tool; the sites then leave the vault, for the import to bring back.
+for site in alpha beta gamma; do
+    echo "$site-pw" | "$cli" add "$site" "https://$site.example/login" --user "$site-user" --password-stdin \
+        >/dev/null || fail "add $site"
+done
+"$cli" export "$work/sites.orva" >/dev/null || fail "export by the command-line tool"
+for site in alpha beta gamma; do "$cli" rm "$site" >/dev/null || fail "rm $site"; done
+[ -z "$("$cli" ls)" ] || fail "the vault is not empty before the import"
+
+# Options from the tray menu: the real Tuner, page 0 first.
+tray 4
+tuner=$(window "Orvanta Options" tuner-user-data.png)
+# Places in the window (pixels from its top left corner) of the host's skinned layout.
+click() { xdotool mousemove --window "$tuner" "$1" "$2" click 1; }
+click 338 191 # "Import from..."
+window "Please Choose File Path" >/dev/null
+xdotool type --delay 20 "$work/sites.orva"; xdotool key Return
+answer tuner-imported.png
+for site in alpha beta gamma; do
+    "$cli" show "$site" --show-password | grep -qx "password: $site-pw" || fail "$site not imported"
+    grep -q "^URL=https://$site.example/login" "$favorites/$site.url" || fail "no shortcut for $site"
+done
+if [ -e "$program/Ledger" ]; then echo "(Ledger present: the sites are also in its tree)"; fi
+
+# Export through the page: the same bytes as the command-line tool's export.
+click 338 246 # "Export to..."
+window "Please Choose File Path" >/dev/null
+xdotool type --delay 20 "$work/tuner.orva"; xdotool key Return
+answer
+cmp -s "$work/sites.orva" "$work/tuner.orva" || fail "the page's export differs from the command-line tool's"
+[ "$(stat -c %a "$work/tuner.orva")" = 600 ] || fail "the backup file is not owner-only"
+echo "Tuner from the tray menu: backup imported, sites and shortcuts in place, export identical"
+
+# Page 1, chosen in the tree; the old key's edit gets the focus.
+click 97 68
+sleep 1
+window "Orvanta Options" tuner-master-key.png >/dev/null
+xdotool type --delay 30 "$key"; xdotool key Tab
+xdotool type --delay 30 "$newkey"; xdotool key Tab
+xdotool type --delay 30 "$newkey"
+[ -n "$shots" ] && import -window root "$shots/tuner-master-key-typed.png"
+xdotool key Return # OK is the default button
+answer tuner-changed.png
+
+# Log off, then log on with the new key, both from the tray menu.
+tray 6
+for _ in $(seq 100); do logged_on no && break; sleep 0.1; done
+logged_on no || fail "still logged on after Log off"
+tray 6
+window "Orvanta Logon" >/dev/null
+xdotool type --delay 30 "$newkey"; xdotool key Return
+gone "Orvanta Logon"
+logged_on yes || fail "the new key did not log on"
+"$cli" show beta --show-password | grep -qx "password: beta-pw" || fail "beta unreadable after the change"
+echo "master key changed on page 1; logged off and on again with the new key"
+
+# Reset from the same window. The focus is back in the confirmation; the texts stay after a change, so OK is
+# still enabled: OK, Clear, Reset follow in the tab order.
+window "Orvanta Options" >/dev/null
+xdotool key Tab Tab Tab space
+answer tuner-reset-question.png # Yes is the default button
+first_logon "$thirdkey" reset-keysmith.png
+logged_on yes || fail "not logged on after the reset"
+[ -z "$("$cli" ls)" ] || fail "sites left after the reset"
+[ -z "$(find "$favorites" -maxdepth 1 -type f)" ] || fail "shortcut files left after the reset"
+echo "reset: vault wiped, the logon tool led through the setup tool to a new key"
