@@ -1,5 +1,7 @@
 // Registration into the real registry files: exactly the keys of scripts 101 and 103 and the type library,
 // one copy however often, and what unregistration leaves.
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -143,24 +145,40 @@ const char* const kUserAfterUnregister = R"(Windows Registry Editor Version 5.00
 
 )";
 
-std::string HiveText(Hive hive)
+// A hive's keys with their values, in key order: the file keeps keys in the order they were written, and a
+// script's order of writing is not what these tests are about.
+std::vector<std::string> Sections(const std::string& text)
 {
-    return ReadFile(platform::ToNative(platform::RegistryFile(hive)));
+    std::vector<std::string> sections;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\n\n", start);
+        end = end == std::string::npos ? text.size() : end + 2;
+        sections.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    std::sort(sections.begin(), sections.end());
+    return sections;
+}
+
+std::vector<std::string> HiveText(Hive hive)
+{
+    return Sections(ReadFile(platform::ToNative(platform::RegistryFile(hive))));
 }
 
 TEST(RegistrationTest, RegisterWritesExactlyTheScriptsAndTheTypeLibraryOnce)
 {
     testing_support::TempHome home;
     ASSERT_EQ(quickpick::RegisterServer(kLibrary), com::S_OK);
-    EXPECT_EQ(HiveText(Hive::ClassesRoot), kClassesAfterRegister);
-    EXPECT_EQ(HiveText(Hive::CurrentUser), kUserAfterRegister);
+    EXPECT_EQ(HiveText(Hive::ClassesRoot), Sections(kClassesAfterRegister));
+    EXPECT_EQ(HiveText(Hive::CurrentUser), Sections(kUserAfterRegister));
 
     // A leftover value under the force-removed keys goes with the rewrite.
     ASSERT_TRUE(platform::RegSetValue(Hive::CurrentUser, std::u16string(quickpick::kExtensionKey), u"Stale",
                                       platform::RegValue::String(u"x")));
     ASSERT_EQ(quickpick::RegisterServer(kLibrary), com::S_OK);
-    EXPECT_EQ(HiveText(Hive::ClassesRoot), kClassesAfterRegister);
-    EXPECT_EQ(HiveText(Hive::CurrentUser), kUserAfterRegister);
+    EXPECT_EQ(HiveText(Hive::ClassesRoot), Sections(kClassesAfterRegister));
+    EXPECT_EQ(HiveText(Hive::CurrentUser), Sections(kUserAfterRegister));
 }
 
 TEST(RegistrationTest, UnregisterLeavesOnlyTheSharedKeys)
@@ -173,8 +191,8 @@ TEST(RegistrationTest, UnregisterLeavesOnlyTheSharedKeys)
     ASSERT_EQ(quickpick::UnregisterServer(kLibrary), com::S_OK);
     EXPECT_TRUE(platform::RegKeyExists(Hive::ClassesRoot, u"CLSID\\{00000000-1111-2222-3333-444444444444}"));
     ASSERT_TRUE(platform::RegDeleteKey(Hive::ClassesRoot, u"CLSID\\{00000000-1111-2222-3333-444444444444}"));
-    EXPECT_EQ(HiveText(Hive::ClassesRoot), kClassesAfterUnregister);
-    EXPECT_EQ(HiveText(Hive::CurrentUser), kUserAfterUnregister);
+    EXPECT_EQ(HiveText(Hive::ClassesRoot), Sections(kClassesAfterUnregister));
+    EXPECT_EQ(HiveText(Hive::CurrentUser), Sections(kUserAfterUnregister));
     // Unregistering what is not registered is no failure.
     EXPECT_EQ(quickpick::UnregisterServer(kLibrary), com::S_OK);
 }
