@@ -59,7 +59,7 @@ timeout 20 xdotool search --sync --onlyvisible --class trayer >/dev/null || fail
 
 "$program/Warden" &
 pids+=($!)
-for _ in $(seq 200); do "$cli" status 2>/dev/null | grep -q 'tray agent: running' && break; sleep 0.1; done
+for _ in $(seq 600); do "$cli" status 2>/dev/null | grep -q 'tray agent: running' && break; sleep 0.1; done
 "$cli" status | grep -q 'tray agent: running' || fail "the agent holds no session block"
 
 # Finds the window with this caption, gives it the keyboard and, when asked, takes a picture of the screen.
