@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev clang ccache
     libcli11-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
+    trayer
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,30 +4,10 @@
 #include <boost/filesystem.hpp>
 #include <iostream>
 
-#include "core/VaultPaths.h"
-#include "platform/Folders.h"
-#include "platform/Registry.h"
 #include "platform/Text.h"
+#include "setup/UserInstall.h"
 
 namespace fs = boost::filesystem;
-
-namespace {
-
-bool MakeDataFolder()
-{
-    std::u16string documents;
-    if (!VaultPaths::GetDocumentsFolder(documents))
-        return false;
-    const fs::path folder(platform::ToNative(platform::JoinPath(documents, u"Orvanta")));
-    boost::system::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error))
-        return false;
-    fs::permissions(folder, fs::owner_all, error);
-    return !error;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,21 +21,10 @@ int main(int argc, char** argv)
         std::cerr << "orvanta-install: not a folder: " << argv[1] << '\n';
         return 2;
     }
-    const std::u16string folder = platform::FromNative(installFolder.string());
-
-    int result = 0;
-    if (!MakeDataFolder()) {
-        std::cerr << "orvanta-install: cannot make the data folder\n";
-        result = 2;
-    }
-    if (!VaultPaths::WriteSetupPath(folder)) {
-        std::cerr << "orvanta-install: cannot record the installation folder in the settings file\n";
-        result = 2;
-    }
-    // The machine-wide registry needs rights this user may not have; shortcuts then point at no icon folder.
-    if (!platform::RegSetValue(platform::Hive::LocalMachine, u"Software\\Orvanta", u"InstallDir",
-                               platform::RegValue::String(folder)))
-        std::cerr << "orvanta-install: note: InstallDir not recorded (no write access to "
-                  << platform::ToNative(platform::RegistryFile(platform::Hive::LocalMachine)) << ")\n";
-    return result;
+    const UserInstall::Outcome outcome = UserInstall::Run(platform::FromNative(installFolder.string()));
+    for (const auto& problem : outcome.problems)
+        std::cerr << "orvanta-install: " << problem << '\n';
+    for (const auto& note : outcome.notes)
+        std::cerr << "orvanta-install: note: " << note << '\n';
+    return outcome.ok ? 0 : 2;
 }

@@ -8,6 +8,7 @@
 
 #include "skin/CMyBitmap.h"
 
+class QPainter;
 class QPushButton;
 
 namespace ui {
@@ -27,6 +28,8 @@ public:
     static constexpr QRgb kDisabledText = 0xFF646464; // 100 100 100
 
     int CurrentFrame() const;
+    // The default button's mark and the focus cue are drawn in this colour.
+    QColor MarkColour() const { return mark_; }
     bool IsOver() const { return over_; }
     bool IsPressed() const { return pressed_; }
 
@@ -36,6 +39,7 @@ protected:
 private:
     void Refresh();
     void Paint();
+    void PaintMarks(QPainter& painter) const;
     void SetOver(bool over);
     void Press();
     void Release();
@@ -45,6 +49,7 @@ private:
     ui::CDialog& dialog_;
     std::shared_ptr<const skin::ButtonPicture> picture_;
     QColor face_, text_;
+    QColor mark_; // the default button's outline and the focus cue
     bool over_ = false, pressed_ = false;
     int shownFrame_ = -1;
     QImage shown_;

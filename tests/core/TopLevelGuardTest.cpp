@@ -28,6 +28,16 @@ TEST(TopLevelGuard, ADatabaseErrorIsShownAndEndsWithCodeTwo)
     EXPECT_EQ(shown[0].buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(shown[0].owner, nullptr);
 
+    // An error about the file adds the file and the cause on a second line below the error's own text.
+    EXPECT_EQ(RunGuarded([]() -> int {
+                  throw sqlite3x::database_error("unable to open database",
+                                                 "/home/u/Documents/Orvanta/Orvanta.dbx: the folder is read-only");
+              }),
+              2);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text,
+              u"unable to open database\n/home/u/Documents/Orvanta/Orvanta.dbx: the folder is read-only");
+
     // Anything else is not the database layer's to report.
     EXPECT_THROW(RunGuarded([]() -> int { throw std::logic_error("bug"); }), std::logic_error);
     platform::SetMessageHandler({});

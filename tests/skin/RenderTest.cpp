@@ -77,6 +77,51 @@ TEST_F(RenderTest, DefaultThemeDrawsFrameTitleAndButtons)
     EXPECT_EQ(shot.pixelColor(cancel.topLeft()), dialog.palette().color(QPalette::Window)) << "corner cut";
 }
 
+// Enter presses the default button and Space the focused one: the default button has the theme's strong outline
+// (the pressed frame's edge), the focused one a dotted cue inside; a plain button shows neither.
+TEST_F(RenderTest, DefaultAndFocusedButtonsAreMarkedInTheThemesColour)
+{
+    ASSERT_TRUE(ApplySkin(dialog, kDefaultTheme, skinWin, bitmap));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* ok = dialog.GetDlgItemAs<QPushButton>(ui::IDOK);
+    auto* cancel = dialog.GetDlgItemAs<QPushButton>(ui::IDCANCEL);
+    const QImage pressed = bitmap.Picture().Frame(CSkinButton::kPressed);
+    const QColor mark = pressed.pixelColor(pressed.width() / 2, 0);
+    EXPECT_EQ(ok->findChild<CSkinButton*>()->MarkColour(), mark);
+    const QColor plainBorder(0x8C, 0x9B, 0xAD);
+    ASSERT_NE(mark, plainBorder);
+
+    struct Look {
+        QColor edge;
+        int cue; // pixels of the mark colour along the line 3 pixels inside the top edge
+    };
+    const auto look = [&](const QImage& shot, QPushButton* button) {
+        const QRect r = button->geometry();
+        Look result{shot.pixelColor(r.left(), r.center().y()), 0};
+        for (int x = r.left() + 4; x < r.right() - 4; ++x)
+            result.cue += shot.pixelColor(x, r.top() + 3) == mark;
+        return result;
+    };
+
+    dialog.GetDlgItem(1000)->setFocus(); // typing in a field: OK is the default, no button has the focus
+    QImage shot = dialog.grab().toImage();
+    EXPECT_EQ(look(shot, ok).edge, mark);
+    EXPECT_EQ(look(shot, ok).cue, 0);
+    EXPECT_EQ(look(shot, cancel).edge, plainBorder);
+    EXPECT_EQ(look(shot, cancel).cue, 0);
+
+    cancel->setFocus(Qt::TabFocusReason); // the focused push button becomes the default, as Enter then presses it
+    shot = dialog.grab().toImage();
+    shot.save(QString::fromStdString(home.Root() + "/focused.png"));
+    EXPECT_TRUE(cancel->isDefault());
+    EXPECT_EQ(look(shot, cancel).edge, mark);
+    EXPECT_GT(look(shot, cancel).cue, cancel->width() / 3);
+    EXPECT_EQ(look(shot, ok).edge, plainBorder);
+    EXPECT_EQ(look(shot, ok).cue, 0);
+}
+
 TEST_F(RenderTest, InactiveWindowUsesTheLowerHalves)
 {
     ASSERT_TRUE(ApplySkin(dialog, kDefaultTheme, skinWin, bitmap));
