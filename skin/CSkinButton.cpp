@@ -17,7 +17,7 @@ constexpr QRgb kShapeColour = 0xFFFF00FF; // 255 0 255, whatever the theme's tra
 
 // The colour of the pressed frame's outline, the theme's strongest edge: what marks the default button and
 // draws the focus cue, so both look like the theme's own. The text colour where the picture has none.
-QColor MarkColour(const skin::ButtonPicture& picture, const QColor& fallback)
+QColor ThemeMarkColour(const skin::ButtonPicture& picture, const QColor& fallback)
 {
     if (!picture.loaded)
         return fallback;
@@ -33,7 +33,7 @@ QColor MarkColour(const skin::ButtonPicture& picture, const QColor& fallback)
 CSkinButton::CSkinButton(QPushButton& button, ui::CDialog& dialog, const CMyBitmap& bitmap, const QColor& faceColour,
                          const QColor& textColour)
     : QObject(&button), button_(button), dialog_(dialog), picture_(bitmap.SharedPicture()), face_(faceColour),
-      text_(textColour), mark_(MarkColour(*picture_, textColour))
+      text_(textColour), mark_(ThemeMarkColour(*picture_, textColour))
 {
     setObjectName(QStringLiteral("skinButton"));
     button_.setMouseTracking(true);
