@@ -30,7 +30,8 @@ fi
 
 "$bin/Warden" &
 agent=$!
-trap 'kill -TERM "$agent" 2>/dev/null || true' INT TERM
+stopping=0
+trap 'stopping=1; kill -TERM "$agent" 2>/dev/null || true' INT TERM
 
 # A tray has taken the icon in when a window of the agent has another parent than the root window.
 docked() {
@@ -45,13 +46,13 @@ docked() {
 where="the system tray of the desktop"
 if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
     where=""
-    for _ in $(seq 30); do
-        kill -0 "$agent" 2>/dev/null || break
+    deadline=$((SECONDS + 3))
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$agent" 2>/dev/null; do
         if docked; then where="the system tray on display $DISPLAY"; break; fi
         sleep 0.1
     done
 fi
-if ! kill -0 "$agent" 2>/dev/null; then
+if [ "$stopping" = 0 ] && ! kill -0 "$agent" 2>/dev/null; then
     wait "$agent" && code=0 || code=$?
     echo "Warden ended at once (exit code $code)." >&2
     exit "$code"
@@ -69,7 +70,11 @@ fi
 echo "Vault: ${vault:-Orvanta/Orvanta.dbx in the documents folder}"
 echo "To stop it: choose Exit in the icon's menu, or press Ctrl+C here."
 echo
-wait "$agent" && code=0 || code=$?
-# Ended by Ctrl+C: the agent has ended on its own signal handling; wait for it so the block is wiped.
-wait "$agent" 2>/dev/null || true
+code=0
+# A trapped Ctrl+C ends the wait early: wait on until the agent itself has ended (and wiped the block).
+while kill -0 "$agent" 2>/dev/null; do wait "$agent" || code=$?; done
+if [ "$stopping" = 1 ]; then
+    echo "Warden stopped."
+    exit 0
+fi
 exit "$code"

@@ -1,5 +1,6 @@
 #include "skin/CSkinButton.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -38,6 +39,9 @@ CSkinButton::CSkinButton(QPushButton& button, ui::CDialog& dialog, const CMyBitm
     setObjectName(QStringLiteral("skinButton"));
     button_.setMouseTracking(true);
     button_.installEventFilter(this);
+    // The default button gives up its mark while another push button has the focus, and takes it back after.
+    if (button_.isDefault())
+        connect(qApp, &QApplication::focusChanged, this, [this] { button_.update(); });
     Refresh();
 }
 
@@ -98,6 +102,18 @@ void CSkinButton::Paint()
     painter.drawText(button_.rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, button_.text());
 }
 
+bool CSkinButton::PressedByEnter() const
+{
+    // As the dialog routes Enter: to the focused push button, otherwise to the default button while enabled.
+    if (!button_.isEnabled())
+        return false;
+    if (button_.hasFocus())
+        return true;
+    const auto* focused = qobject_cast<const QPushButton*>(QApplication::focusWidget());
+    const bool otherButtonFocused = focused && focused != &button_ && focused->window() == button_.window();
+    return button_.isDefault() && !otherButtonFocused;
+}
+
 void CSkinButton::PaintMarks(QPainter& painter) const
 {
     // The pointer-over frame also shows the keyboard focus; these two are the button's own: the default button
@@ -105,7 +121,7 @@ void CSkinButton::PaintMarks(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    if (button_.isDefault() && button_.isEnabled()) {
+    if (PressedByEnter()) {
         painter.setPen(QPen(mark_, 1));
         painter.drawRect(button_.rect().adjusted(0, 0, -1, -1)); // its corners lie outside the shape
     }

@@ -28,6 +28,9 @@ public:
     static constexpr QRgb kDisabledText = 0xFF646464; // 100 100 100
 
     int CurrentFrame() const;
+    // Whether Enter would press this button now: it has the focus, or it is the default button and no other push
+    // button has the focus. Such a button is marked with the theme's strong outline.
+    bool PressedByEnter() const;
     // The default button's mark and the focus cue are drawn in this colour.
     QColor MarkColour() const { return mark_; }
     bool IsOver() const { return over_; }

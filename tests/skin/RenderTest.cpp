@@ -1,4 +1,6 @@
 // The default theme on the setup tool's dialog, rendered offscreen; shaping; theme paths; no theme at all.
+#include <algorithm>
+
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -95,13 +97,17 @@ TEST_F(RenderTest, DefaultAndFocusedButtonsAreMarkedInTheThemesColour)
 
     struct Look {
         QColor edge;
-        int cue; // pixels of the mark colour along the line 3 pixels inside the top edge
+        int cue; // most pixels of the mark colour along a line 3 to 5 pixels inside the top edge
     };
     const auto look = [&](const QImage& shot, QPushButton* button) {
         const QRect r = button->geometry();
         Look result{shot.pixelColor(r.left(), r.center().y()), 0};
-        for (int x = r.left() + 4; x < r.right() - 4; ++x)
-            result.cue += shot.pixelColor(x, r.top() + 3) == mark;
+        for (int y = r.top() + 3; y <= r.top() + 5; ++y) {
+            int row = 0;
+            for (int x = r.left() + 7; x < r.right() - 7; ++x)
+                row += shot.pixelColor(x, y) == mark;
+            result.cue = std::max(result.cue, row);
+        }
         return result;
     };
 
@@ -112,10 +118,10 @@ TEST_F(RenderTest, DefaultAndFocusedButtonsAreMarkedInTheThemesColour)
     EXPECT_EQ(look(shot, cancel).edge, plainBorder);
     EXPECT_EQ(look(shot, cancel).cue, 0);
 
-    cancel->setFocus(Qt::TabFocusReason); // the focused push button becomes the default, as Enter then presses it
+    cancel->setFocus(Qt::TabFocusReason); // Enter now presses the focused button: the mark moves with it
     shot = dialog.grab().toImage();
-    shot.save(QString::fromStdString(home.Root() + "/focused.png"));
-    EXPECT_TRUE(cancel->isDefault());
+    EXPECT_TRUE(cancel->findChild<CSkinButton*>()->PressedByEnter());
+    EXPECT_FALSE(ok->findChild<CSkinButton*>()->PressedByEnter());
     EXPECT_EQ(look(shot, cancel).edge, mark);
     EXPECT_GT(look(shot, cancel).cue, cancel->width() / 3);
     EXPECT_EQ(look(shot, ok).edge, plainBorder);
