@@ -1,7 +1,11 @@
 #include "agent/CWardenApp.h"
 
+#include <QSocketNotifier>
+#include <memory>
+
 #include "agent/CWardenDlg.h"
 #include "platform/Folders.h"
+#include "platform/ProcessSafety.h"
 #include "setup/UserInstall.h"
 #include "ui/CNewMenu.h"
 
@@ -9,8 +13,20 @@ bool CWardenApp::InitInstance()
 {
     EnsureUserInstalled();
     LoadMenuSettings();
+    // Watched before the block exists: a log-out's SIGHUP or a SIGTERM ends the run the normal way, which wipes
+    // the session key from the block.
+    const int signalPipe = platform::WatchTerminationSignals();
     CWardenDlg dialog;
-    dialog.DoModal();
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (signalPipe >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(signalPipe, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &dialog, [&dialog] {
+            if (platform::TakeTerminationSignal() != 0)
+                dialog.EndOnSignal();
+        });
+    }
+    if (dialog.DoModal() == ui::IDABORT)
+        SetExitCode(kExitNoBlock);
     // The run is over once the window's loop returns.
     return false;
 }

@@ -6,6 +6,8 @@ class CWardenApp : public ui::CWinApp {
 public:
     static constexpr const char16_t* kRegistryKey = u"Local AppWizard-Generated Applications";
     static constexpr const char16_t* kMenuSection = u"NewMenu";
+    // The run ended because the session block could not be created.
+    static constexpr int kExitNoBlock = 2;
 
     bool InitInstance() override;
     // Selects the registry root and hands "Style", "Selection", "Gloom" and "AcceleratorsDraw" to the kit.

@@ -1,5 +1,6 @@
 #include "agent/CWardenDlg.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QShowEvent>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include "core/VaultPaths.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
+#include "platform/Text.h"
 #include "ui/Resources.h"
 
 namespace {
@@ -55,8 +57,16 @@ bool CWardenDlg::OnInitDialog()
     ui::CDialog::OnInitDialog();
     SetIcon(icon_);
 
-    sessionBlock_ = SessionKeyMapping::Create();
-    if (VaultPaths::IsWindows6x() && sessionBlock_)
+    std::string whyNot;
+    sessionBlock_ = SessionKeyMapping::Create(whyNot);
+    if (!sessionBlock_) {
+        // Without a block no tool could ever log on; say why (another user may have taken its place) and end.
+        platform::ShowMessage(nullptr, kNoBlockMessage + platform::FromNative(whyNot), kCaption,
+                              platform::MsgIcon::Error);
+        EndDialog(ui::IDABORT);
+        return true;
+    }
+    if (VaultPaths::IsWindows6x())
         SessionKeyMapping::SetLowIntegrityLabel(sessionBlock_);
 
     AddTrayIcon();
@@ -167,6 +177,16 @@ void CWardenDlg::OnCommand(int id)
         break;
     default:
         break;
+    }
+}
+
+void CWardenDlg::EndOnSignal()
+{
+    EndDialog(ui::IDCANCEL);
+    // Inner loops (the tray menu, the exit question) would hold the window's loop; they end unanswered.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && (window->isModal() || window->windowType() == Qt::Popup))
+            window->close();
     }
 }
 

@@ -25,6 +25,8 @@ public:
     static constexpr const char16_t* kExitQuestion =
         u"If you exit Orvanta Daemon,it will cannot work,are you sure to do this?";
     static constexpr const char16_t* kCaption = u"Orvanta";
+    // Followed by the block's path and the reason.
+    static constexpr const char16_t* kNoBlockMessage = u"Orvanta Daemon cannot create its session block: ";
 
     explicit CWardenDlg(QWidget* parent = nullptr);
     ~CWardenDlg() override;
@@ -37,6 +39,8 @@ public:
     // The menu as it would open now; its logon item reads the session block at this moment.
     std::unique_ptr<ui::CNewMenu> BuildTrayMenu() const;
     void OnCommand(int id);
+    // Asked to end from outside (a termination signal): the open menu or message box goes, then the window.
+    void EndOnSignal();
 
     const QIcon& ApplicationIcon() const { return icon_; }
     bool HasTrayIcon() const { return trayIcon_.IsAdded(); }

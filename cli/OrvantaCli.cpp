@@ -10,7 +10,7 @@
 #include "core/DatabaseError.h"
 #include "core/FieldList.h"
 #include "core/MasterKeyStore.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
@@ -313,7 +313,7 @@ int OrvantaCli::Add(const std::string& name, const std::string& url, const std::
         return kUserError;
 
     FieldList list = {u"text", u"username", In(user), u"password", u"password", password};
-    ScopedFieldListWipe wipeList(list);
+    ScopedWipe wipeList(list);
     SecureArray<SiteTable::kValueBufferSize> serialised;
     std::size_t length = 0;
     if (!EncodeFieldList(list, serialised.data(), serialised.size(), length))

@@ -7,8 +7,7 @@
 
 #include <openssl/evp.h>
 
-#include "core/KeyCipher.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 
 namespace AesCbc {
 
@@ -18,12 +17,6 @@ struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
-
-// Wipes the scratch buffer on every path out of Run.
-struct WipeOnExit {
-    std::vector<std::uint8_t>& bytes;
-    ~WipeOnExit() { SecureWipe(bytes); }
-};
 
 } // namespace
 
@@ -47,7 +40,7 @@ bool Run(Direction direction, Padding padding, const std::uint8_t* key, const st
 
     // Update may write up to inLength + one block less one byte, Final up to one block.
     std::vector<std::uint8_t> scratch(inLength + 2 * kBlockLength);
-    WipeOnExit wipe{scratch};
+    ScopedWipe wipe(scratch); // on every path out of Run
     int updated = 0;
     if (inLength && EVP_CipherUpdate(ctx.get(), scratch.data(), &updated, in, static_cast<int>(inLength)) != 1)
         return false;

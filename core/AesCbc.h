@@ -9,6 +9,10 @@ namespace AesCbc {
 inline constexpr std::size_t kKeyLength = 16;
 inline constexpr std::size_t kBlockLength = 16;
 
+// Shared by every encryption of the suite; stored vaults can only be read with this value.
+inline constexpr std::uint8_t kFixedIv[kBlockLength] = {'K', 't', '3', 'm', 'W', 'q', '7', 'Z',
+                                                        'p', 'L', 'x', '2', 'R', 'n', '5', 'Y'};
+
 enum class Direction { Encrypt, Decrypt };
 enum class Padding { None, Pkcs7 };
 

@@ -95,7 +95,7 @@ void DbCommand::Execute()
 int DbCommand::QueryInt()
 {
     if (columns_ == 0) // no row of it could ever hold an integer: refused before it runs
-        throw std::out_of_range("index out of range");
+        throw database_error("index out of range");
     DbReader reader = OpenReader();
     if (!reader.Next())
         throw database_error("nothing to read");

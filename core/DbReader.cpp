@@ -92,7 +92,7 @@ void DbReader::CheckOpen(int index) const
     if (!command_)
         throw database_error("reader is closed");
     if (index < 0 || index >= command_->columns_)
-        throw std::out_of_range("index out of range");
+        throw database_error("index out of range");
 }
 
 } // namespace sqlite3x

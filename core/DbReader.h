@@ -24,7 +24,7 @@ public:
     void Close();
 
 private:
-    void CheckOpen(int index) const; // "reader is closed" / std::out_of_range "index out of range"
+    void CheckOpen(int index) const; // "reader is closed" / "index out of range"
     DbCommand* command_;
 };
 

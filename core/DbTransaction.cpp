@@ -1,5 +1,6 @@
 #include "core/DbTransaction.h"
 
+#include "core/DbCommand.h"
 #include "core/DbConnection.h"
 
 namespace sqlite3x {
@@ -39,6 +40,24 @@ void DbTransaction::Rollback()
 {
     connection_.Execute("rollback;");
     inTransaction_ = false;
+}
+
+void InTransaction(DbConnection& connection, const std::function<void()>& body)
+{
+    DbTransaction transaction(connection, true);
+    body();
+    transaction.Commit();
+}
+
+void ExecuteInTransaction(DbConnection& connection, std::u16string_view sql,
+                          const std::function<void(DbCommand&)>& bind)
+{
+    InTransaction(connection, [&] {
+        DbCommand command(connection, sql);
+        if (bind)
+            bind(command);
+        command.Execute();
+    });
 }
 
 } // namespace sqlite3x

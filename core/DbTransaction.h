@@ -1,6 +1,10 @@
 #pragma once
+#include <functional>
+#include <string_view>
+
 namespace sqlite3x {
 
+class DbCommand;
 class DbConnection;
 
 // Rolls back when destroyed while still in a transaction.
@@ -19,5 +23,12 @@ private:
     DbConnection& connection_;
     bool inTransaction_ = false;
 };
+
+// Runs `body` inside one transaction: committed when it returns, rolled back when it throws.
+void InTransaction(DbConnection& connection, const std::function<void()>& body);
+
+// Prepares one statement, lets `bind` set its parameters, and executes it inside its own transaction.
+void ExecuteInTransaction(DbConnection& connection, std::u16string_view sql,
+                          const std::function<void(DbCommand&)>& bind = {});
 
 } // namespace sqlite3x

@@ -1,6 +1,6 @@
 #include "core/DelimitedSheet.h"
 
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "platform/SafeFile.h"
 
 namespace {

@@ -1,29 +1,19 @@
 #include "core/Favorite.h"
 
-#include <boost/filesystem.hpp>
-
 #include "core/VaultPaths.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "platform/Text.h"
 
-namespace fs = boost::filesystem;
-
 namespace {
 
-// The longest file name the usual Linux file systems take, in bytes.
-constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr std::u16string_view kShortcutExtension = u".url";
 
 std::u16string& RootStorage()
 {
     static std::u16string root;
     return root;
-}
-
-fs::path NativePath(const std::u16string& path)
-{
-    return fs::path(platform::ToNative(path));
 }
 
 // Names come from imported backups, so they must not be able to name anything but one file in the folder.
@@ -36,7 +26,7 @@ bool IsPlainFileName(const std::u16string& name)
     const std::string native = platform::ToNative(name);
     if (platform::FromNative(native) != name)
         return false;
-    return native.size() + kShortcutExtension.size() <= kMaxFileNameBytes;
+    return native.size() + kShortcutExtension.size() <= platform::MaxFileNameBytes();
 }
 
 } // namespace
@@ -79,14 +69,12 @@ bool CFavorite::GetFolder(int /*folderId*/, std::u16string& path)
         if (ShortcutRoot().empty())
             return false;
         const std::u16string folder = platform::JoinPath(ShortcutRoot(), folderName_);
-        const fs::path native = NativePath(folder);
-        boost::system::error_code error;
-        const fs::file_status status = fs::symlink_status(native, error);
-        if (status.type() != fs::directory_file) {
+        const platform::PathKind kind = platform::KindOf(folder);
+        if (kind != platform::PathKind::Folder) {
             // A link here is replaced, not followed: the mirror must never write into a folder elsewhere.
-            if (status.type() != fs::file_not_found && status.type() != fs::status_error)
-                fs::remove(native, error);
-            fs::create_directory(native, error);
+            if (kind != platform::PathKind::Missing && kind != platform::PathKind::Unknown)
+                (void)platform::RemovePath(folder);
+            (void)platform::CreateFolder(folder);
         }
         path = folder + platform::kPathSeparator;
         return true;
@@ -133,35 +121,25 @@ bool CFavorite::RemoveAllShortcuts()
     if (!GetFolder(kFavoritesFolderId, folder))
         return false;
     try {
-        const fs::path native = NativePath(folder);
-        boost::system::error_code error;
-        const fs::file_type type = fs::symlink_status(native, error).type();
-        if (type == fs::file_not_found)
+        const platform::PathKind kind = platform::KindOf(folder);
+        if (kind == platform::PathKind::Missing)
             return true;
-        if (type != fs::directory_file)
+        if (kind != platform::PathKind::Folder)
             return false;
-        bool complete = true;
-        fs::directory_iterator it(native, error);
-        if (error)
+        const auto names = platform::ListFolder(folder);
+        if (!names)
             return false;
         // A failure on one entry does not stop the others; callers learn of it from the result.
-        for (; it != fs::directory_iterator(); it.increment(error)) {
-            if (error)
-                return false;
-            const fs::path entry = it->path();
-            boost::system::error_code entryError;
-            const fs::file_status status = fs::symlink_status(entry, entryError);
-            if (entryError) {
-                complete = false;
+        bool complete = true;
+        for (const std::u16string& name : *names) {
+            const std::u16string entry = platform::JoinPath(folder, name);
+            const platform::PathKind entryKind = platform::KindOf(entry);
+            if (entryKind == platform::PathKind::Folder)
                 continue;
-            }
-            if (status.type() == fs::directory_file)
-                continue;
-            fs::remove(entry, entryError);
-            if (entryError)
+            if (entryKind == platform::PathKind::Unknown || !platform::RemovePath(entry))
                 complete = false;
         }
-        return complete && !error;
+        return complete;
     } catch (...) {
         return false;
     }
@@ -206,15 +184,7 @@ bool WriteUrlFile(const std::u16string& path, const std::u16string& url)
 bool RemoveFileIfPresent(const std::u16string& path)
 {
     try {
-        const fs::path native = NativePath(path);
-        boost::system::error_code error;
-        const fs::file_status status = fs::symlink_status(native, error);
-        if (status.type() == fs::file_not_found)
-            return true;
-        if (error)
-            return false;
-        fs::remove(native, error);
-        return !error;
+        return platform::RemovePath(path);
     } catch (...) {
         return false;
     }

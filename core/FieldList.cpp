@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "platform/Text.h"
 
 bool EncodeFieldList(const FieldList& list, std::uint8_t* buffer, std::size_t capacity, std::size_t& length)
@@ -12,14 +12,7 @@ bool EncodeFieldList(const FieldList& list, std::uint8_t* buffer, std::size_t ca
         return false;
     std::vector<std::string> items;
     items.reserve(list.size());
-    struct Wipe {
-        std::vector<std::string>& items;
-        ~Wipe()
-        {
-            for (auto& item : items)
-                SecureWipe(item);
-        }
-    } wipe{items};
+    ScopedWipe wipe(items);
 
     std::size_t total = 0;
     for (const auto& item : list) {
@@ -66,7 +59,5 @@ std::optional<FieldList> DecodeFieldList(const std::uint8_t* bytes, std::size_t 
 
 void WipeFieldList(FieldList& list)
 {
-    for (auto& item : list)
-        SecureWipe(item);
-    list.clear();
+    SecureWipe(list);
 }

@@ -24,14 +24,3 @@ std::optional<FieldList> DecodeFieldList(const std::uint8_t* bytes, std::size_t 
 
 // The items hold user names and passwords.
 void WipeFieldList(FieldList& list);
-
-class ScopedFieldListWipe {
-public:
-    explicit ScopedFieldListWipe(FieldList& list) : list_(list) {}
-    ~ScopedFieldListWipe() { WipeFieldList(list_); }
-    ScopedFieldListWipe(const ScopedFieldListWipe&) = delete;
-    ScopedFieldListWipe& operator=(const ScopedFieldListWipe&) = delete;
-
-private:
-    FieldList& list_;
-};

@@ -8,7 +8,8 @@
 #include <openssl/rand.h>
 
 #include "core/AesCbc.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
+#include "platform/Text.h"
 
 namespace KeyCipher {
 
@@ -24,10 +25,7 @@ using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 SecureArray<AesCbc::kKeyLength> CipherKeyOf(const std::u16string& text)
 {
     SecureArray<AesCbc::kKeyLength> key;
-    for (std::size_t i = 0; i < text.size() && 2 * i < key.size(); ++i) {
-        key.bytes[2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
-        key.bytes[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
-    }
+    platform::CopyUtf16Le(text, key.data(), key.size());
     return key;
 }
 
@@ -38,13 +36,8 @@ bool DigestMasterKey(const std::u16string& text, std::uint8_t* digest, std::size
     if (!digest)
         return false;
     // The stored digests cover only the first n bytes of the encoding, n being the number of characters.
-    std::vector<std::uint8_t> input;
-    input.reserve(2 * text.size());
-    for (char16_t c : text) {
-        input.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        input.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    input.resize(text.size());
+    std::vector<std::uint8_t> input(text.size());
+    platform::CopyUtf16Le(text, input.data(), input.size());
 
     SecureArray<EVP_MAX_MD_SIZE> result;
     unsigned int resultLength = 0;

@@ -1,13 +1,9 @@
 #pragma once
-// The key scheme: master key digest, session key wrapping, and site value encryption under the published
-// session key. AES-128-CBC and SHA-1 through OpenSSL's EVP interfaces.
+// The key scheme: master key digest and session key wrapping. AES-128-CBC and SHA-1 through OpenSSL's EVP
+// interfaces. Site values under the published session key: SessionCipher.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-// Shared by every encryption of the suite; stored vaults can only be read with this value.
-inline constexpr std::uint8_t kFixedIv[16] = {'K', 't', '3', 'm', 'W', 'q', '7', 'Z',
-                                              'p', 'L', 'x', '2', 'R', 'n', '5', 'Y'};
 
 namespace KeyCipher {
 
@@ -26,15 +22,5 @@ inline constexpr std::size_t kSessionKeyLength = 16;
 
 // A fresh session key from the system's CSPRNG.
 [[nodiscard]] bool NewSessionKey(std::uint8_t* key /*16*/);
-
-// AES-128-CBC with PKCS#7 padding under the session key published in the session block. Fails at once, output
-// untouched, when nobody is logged on or the output would not fit in `capacity`.
-[[nodiscard]] bool EncryptWithSessionKey(const std::uint8_t* plain, std::size_t length, std::uint8_t* cipher,
-                                         std::size_t capacity, std::size_t& outLength);
-// As EncryptWithSessionKey, under a session key the caller read from the block once for a batch of values.
-[[nodiscard]] bool EncryptWithKey(const std::uint8_t* key /*16*/, const std::uint8_t* plain, std::size_t length,
-                                  std::uint8_t* cipher, std::size_t capacity, std::size_t& outLength);
-[[nodiscard]] bool DecryptWithSessionKey(const std::uint8_t* cipher, std::size_t length, std::uint8_t* plain,
-                                         std::size_t capacity, std::size_t& outLength);
 
 } // namespace KeyCipher

@@ -17,10 +17,12 @@
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
 #include "core/VaultPaths.h"
+#include "platform/Secure.h"
 
 using sqlite3x::DbCommand;
 using sqlite3x::DbConnection;
-using sqlite3x::DbTransaction;
+using sqlite3x::ExecuteInTransaction;
+using sqlite3x::InTransaction;
 
 namespace {
 
@@ -134,10 +136,7 @@ bool RecoverSessionKey(DbConnection& db, const std::u16string& text, std::uint8_
         return false;
 
     std::vector<std::uint8_t> plain(std::max(rows.wrapped.size(), KeyCipher::kSessionKeyLength));
-    struct PlainWipe {
-        std::vector<std::uint8_t>& bytes;
-        ~PlainWipe() { SecureWipe(bytes); }
-    } plainWipe{plain}; // also when a database error leaves the proof
+    ScopedWipe plainWipe(plain); // also when a database error leaves the proof
     std::size_t plainLength = 0;
     bool ok = KeyCipher::UnwrapSessionKey(text, rows.wrapped.data(), rows.wrapped.size(), plain.data(), plain.size(),
                                           plainLength) &&
@@ -153,12 +152,11 @@ bool RecoverSessionKey(DbConnection& db, const std::u16string& text, std::uint8_
             ok = false;
             break;
         case Proof::Proven: {
-            DbTransaction transaction(db);
-            transaction.Begin();
-            // Another program may have proven it meanwhile.
-            if (db.QueryInt("select count(*) from MK_TB where NUM=1;") == 0)
-                InsertCheckRow(db, check);
-            transaction.Commit();
+            InTransaction(db, [&] {
+                // Another program may have proven it meanwhile.
+                if (db.QueryInt("select count(*) from MK_TB where NUM=1;") == 0)
+                    InsertCheckRow(db, check);
+            });
             break;
         }
         case Proof::PartlyProven: // the key is right, but the check value waits for a vault without damage
@@ -171,27 +169,11 @@ bool RecoverSessionKey(DbConnection& db, const std::u16string& text, std::uint8_
     return ok;
 }
 
-// The store's key buffer holds a session key only for the length of one operation.
-class KeyBufferWipe {
-public:
-    explicit KeyBufferWipe(SecureArray<16>& key) : key_(key) {}
-    ~KeyBufferWipe() { SecureWipe(key_.data(), key_.size()); }
-    KeyBufferWipe(const KeyBufferWipe&) = delete;
-    KeyBufferWipe& operator=(const KeyBufferWipe&) = delete;
-
-private:
-    SecureArray<16>& key_;
-};
-
 } // namespace
 
 void MasterKeyStore::Open()
 {
-    // Without a documents folder the path stays empty and the engine opens a private temporary database.
-    std::u16string path;
-    if (!VaultPaths::GetDatabasePath(path))
-        path.clear();
-    db_.Open(path);
+    db_.Open(VaultPaths::OpenableDatabasePath());
     if (db_.QueryInt(u"select count(*) from sqlite_master where name='MK_TB';") == 0)
         db_.Execute(u"create table MK_TB(NUM,MK,SK);");
 }
@@ -203,7 +185,7 @@ bool MasterKeyStore::HasMasterKey()
 
 bool MasterKeyStore::CreateMasterKey(const std::u16string& text)
 {
-    KeyBufferWipe wipe(sessionKey_);
+    ScopedWipe wipe(sessionKey_); // the key buffer holds it for one operation only
     if (!KeyCipher::NewSessionKey(sessionKey_.data()))
         return false;
     std::uint8_t wrapped[KeyCipher::kSessionKeyLength];
@@ -219,31 +201,33 @@ bool MasterKeyStore::CreateMasterKey(const std::u16string& text)
     if (!CheckValueOf(sessionKey_.data(), check))
         return false;
 
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    {
+    InTransaction(db_, [&] {
         DbCommand insert(db_, u"insert into MK_TB values(?,?,?);");
         insert.BindInt(1, kKeyRowNum);
         insert.BindBlob(2, digest, digestLength);
         insert.BindBlob(3, wrapped, wrappedLength);
         insert.Execute();
-    }
-    InsertCheckRow(db_, check);
-    transaction.Commit();
+        InsertCheckRow(db_, check);
+    });
     return true;
 }
 
 bool MasterKeyStore::Unlock(const std::u16string& text)
 {
-    KeyBufferWipe wipe(sessionKey_);
+    return TryUnlock(text) == UnlockResult::LoggedOn;
+}
+
+MasterKeyStore::UnlockResult MasterKeyStore::TryUnlock(const std::u16string& text)
+{
+    ScopedWipe wipe(sessionKey_); // the key buffer holds it for one operation only
     if (!RecoverSessionKey(db_, text, sessionKey_.data()))
-        return false;
-    return SessionKeyMapping::Publish(sessionKey_.data());
+        return UnlockResult::WrongKey;
+    return SessionKeyMapping::Publish(sessionKey_.data()) ? UnlockResult::LoggedOn : UnlockResult::SessionUnavailable;
 }
 
 bool MasterKeyStore::ChangeMasterKey(const std::u16string& oldText, const std::u16string& newText)
 {
-    KeyBufferWipe wipe(sessionKey_);
+    ScopedWipe wipe(sessionKey_); // the key buffer holds it for one operation only
     if (!RecoverSessionKey(db_, oldText, sessionKey_.data()))
         return false;
     std::uint8_t wrapped[KeyCipher::kSessionKeyLength];
@@ -257,25 +241,17 @@ bool MasterKeyStore::ChangeMasterKey(const std::u16string& oldText, const std::u
         return false;
 
     // The session key stays the same, so the check row stays valid as it is.
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    {
-        DbCommand update(db_, u"Update MK_TB set MK=?,SK=? where NUM=0;");
+    ExecuteInTransaction(db_, u"Update MK_TB set MK=?,SK=? where NUM=0;", [&](DbCommand& update) {
         update.BindBlob(1, digest, digestLength);
         update.BindBlob(2, wrapped, wrappedLength);
-        update.Execute();
-    }
-    transaction.Commit();
+    });
     return SessionKeyMapping::Publish(sessionKey_.data());
 }
 
 bool MasterKeyStore::ResetMasterKey()
 {
     SessionKeyMapping::Clear(); // no block (agent not running): nothing to clear
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    db_.Execute("Delete from MK_TB;");
-    transaction.Commit();
+    ExecuteInTransaction(db_, u"Delete from MK_TB;");
     return true;
 }
 

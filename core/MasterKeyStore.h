@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/DbConnection.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 
 class MasterKeyStore {
 public:
@@ -18,6 +18,9 @@ public:
     // Stores a new session key wrapped under `text`. false, nothing stored, when the cipher steps fail.
     bool CreateMasterKey(const std::u16string& text);
     [[nodiscard]] bool Unlock(const std::u16string& text);
+    // Unlock, telling a wrong key from a session block that cannot be written (no agent, or no block).
+    enum class UnlockResult { LoggedOn, WrongKey, SessionUnavailable };
+    UnlockResult TryUnlock(const std::u16string& text);
     [[nodiscard]] bool ChangeMasterKey(const std::u16string& oldText, const std::u16string& newText);
     bool ResetMasterKey();
     void Close();

@@ -1,8 +1,9 @@
-// Site values under the session key published in the session block.
+#include "core/SessionCipher.h"
+
 #include "core/AesCbc.h"
 #include "core/KeyCipher.h"
-#include "core/Secure.h"
 #include "core/SessionKeyMapping.h"
+#include "platform/Secure.h"
 
 namespace KeyCipher {
 
@@ -53,6 +54,15 @@ bool DecryptWithSessionKey(const std::uint8_t* cipher, std::size_t length, std::
     if (length == 0 || length % AesCbc::kBlockLength != 0)
         return false;
     return RunWithSessionKey(AesCbc::Direction::Decrypt, cipher, length, plain, capacity, outLength);
+}
+
+bool DecryptWithKey(const std::uint8_t* key, const std::uint8_t* cipher, std::size_t length, std::uint8_t* plain,
+                    std::size_t capacity, std::size_t& outLength)
+{
+    if (length == 0 || length % AesCbc::kBlockLength != 0)
+        return false;
+    return AesCbc::Run(AesCbc::Direction::Decrypt, AesCbc::Padding::Pkcs7, key, cipher, length, plain, capacity,
+                       outLength);
 }
 
 } // namespace KeyCipher

@@ -21,6 +21,11 @@ SessionKeyMapping::Handle SessionKeyMapping::Create()
     return platform::SharedBlock::Create(kName, kSize);
 }
 
+SessionKeyMapping::Handle SessionKeyMapping::Create(std::string& whyNot)
+{
+    return platform::SharedBlock::Create(kName, kSize, whyNot);
+}
+
 bool SessionKeyMapping::SetLowIntegrityLabel(const Handle&)
 {
     return false;

@@ -16,6 +16,8 @@ public:
 
     // Only the tray agent creates the block and holds the handle for its whole run.
     static Handle Create();
+    // The same; on failure `whyNot` names the block's path and the reason.
+    static Handle Create(std::string& whyNot);
     // Meaningful only on Windows 6.x; does nothing here and answers false.
     static bool SetLowIntegrityLabel(const Handle& handle);
 

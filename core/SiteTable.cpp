@@ -9,15 +9,17 @@
 #include "core/Favorite.h"
 #include "core/FieldList.h"
 #include "core/KeyCipher.h"
-#include "core/Secure.h"
+#include "core/SessionCipher.h"
 #include "core/SessionKeyMapping.h"
 #include "core/ShortcutUrl.h"
 #include "core/VaultPaths.h"
+#include "platform/Secure.h"
 #include "platform/Text.h"
 
 using sqlite3x::DbCommand;
 using sqlite3x::DbReader;
 using sqlite3x::DbTransaction;
+using sqlite3x::ExecuteInTransaction;
 using SSO_SHELL_WRAPPER::CFavorite;
 
 namespace {
@@ -32,8 +34,9 @@ bool FitsTextBuffer(const std::string& text)
     return text.size() < SiteTable::kValueBufferSize;
 }
 
-// Stored value text -> plaintext.
-bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& plainLength)
+// Stored value text -> plaintext, under `key` when given, else under the key the session block holds now.
+bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& plainLength,
+                  const std::uint8_t* key = nullptr)
 {
     const std::string text = platform::ToAnsi(value);
     if (!FitsTextBuffer(text))
@@ -42,7 +45,9 @@ bool DecryptValue(const std::u16string& value, ChainBuffer& plain, std::size_t& 
     std::size_t decodedLength = 0;
     if (!Base64Decode(text, decoded.data(), decoded.size(), decodedLength))
         return false;
-    return KeyCipher::DecryptWithSessionKey(decoded.data(), decodedLength, plain.data(), plain.size(), plainLength);
+    return key ? KeyCipher::DecryptWithKey(key, decoded.data(), decodedLength, plain.data(), plain.size(), plainLength)
+               : KeyCipher::DecryptWithSessionKey(decoded.data(), decodedLength, plain.data(), plain.size(),
+                                                  plainLength);
 }
 
 // Plaintext -> value text to store, under `key` when given, else under the key the session block holds now.
@@ -82,11 +87,7 @@ void Shortcut(const std::u16string& name, const std::u16string& url)
 
 void SiteTable::Open()
 {
-    std::u16string path;
-    // Without a documents folder the engine would open a private temporary database and lose every write.
-    if (!VaultPaths::GetDatabasePath(path) || path.empty())
-        throw sqlite3x::database_error("unable to open database");
-    db_.Open(path);
+    db_.Open(VaultPaths::OpenableDatabasePath());
     if (db_.QueryInt("select count(*) from sqlite_master where name='Ledger';") == 0)
         db_.Execute("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
 }
@@ -110,6 +111,7 @@ void SiteTable::Load(const std::u16string& favoritesRoot)
 
 void SiteTable::Close()
 {
+    EndReading();
     batch_.reset();
     batchKey_.reset();
     pendingShortcuts_.clear();
@@ -152,6 +154,27 @@ void SiteTable::CommitBatch()
     Shortcuts(pending);
 }
 
+void SiteTable::BeginReading()
+{
+    reading_ = true;
+    readKey_.emplace();
+    if (SessionKeyMapping::ReadSessionKey(readKey_->data()) == 0)
+        readKey_.reset();
+}
+
+void SiteTable::EndReading()
+{
+    reading_ = false;
+    readKey_.reset();
+}
+
+bool SiteTable::DecryptEntry(const SiteEntry& entry, ChainBuffer& plain, std::size_t& length) const
+{
+    if (reading_ && !readKey_)
+        return false;
+    return DecryptValue(entry.value, plain, length, readKey_ ? readKey_->data() : nullptr);
+}
+
 bool SiteTable::GetSite(int index, std::u16string& name, std::u16string& url) const
 {
     const SiteEntry* entry = EntryAt(index);
@@ -188,14 +211,13 @@ bool SiteTable::GetCredentials(int index, std::u16string& name, std::u16string& 
     name = entry->name;
     ChainBuffer plain;
     std::size_t plainLength = 0;
-    if (!DecryptValue(entry->value, plain, plainLength))
+    if (!DecryptEntry(*entry, plain, plainLength))
         return false;
     std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
     if (!list)
         return false;
-    ScopedFieldListWipe wipe(*list);
-    // A list cut short (by an empty item, in values written before empty items were kept) is read as far as
-    // it goes.
+    ScopedWipe wipe(*list);
+    // A list cut short (a stored value may end at an empty item) is read as far as it goes.
     for (std::size_t k = 0; k < kTriplesRead && 3 * k + 2 < list->size(); ++k) {
         const std::u16string& type = (*list)[3 * k];
         if (type == u"password")
@@ -217,7 +239,7 @@ bool SiteTable::GetExportEntry(int index, std::u16string& name, std::u16string& 
     autoSend = entry->autoSend;
     ChainBuffer plain;
     std::size_t plainLength = 0;
-    if (!DecryptValue(entry->value, plain, plainLength))
+    if (!DecryptEntry(*entry, plain, plainLength))
         return false;
     std::string text = Base64Encode(plain.data(), plainLength);
     const bool fits = FitsTextBuffer(text);
@@ -242,7 +264,7 @@ bool SiteTable::UpdateCredentials(const std::u16string& name, const std::u16stri
         std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
         if (!list)
             return false;
-        ScopedFieldListWipe wipe(*list);
+        ScopedWipe wipe(*list);
         for (std::size_t k = 0; k < kTriplesRead && 3 * k < list->size(); ++k) {
             const std::u16string& type = (*list)[3 * k];
             const std::u16string* replacement = type == u"password" ? &password : type == u"text" ? &userName : nullptr;
@@ -261,15 +283,10 @@ bool SiteTable::UpdateCredentials(const std::u16string& name, const std::u16stri
             return false;
     }
 
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    {
-        DbCommand command(db_, std::u16string_view(u"Update Ledger set SSO_VALUE=? where SSO_NAME=?;"));
+    ExecuteInTransaction(db_, u"Update Ledger set SSO_VALUE=? where SSO_NAME=?;", [&](DbCommand& command) {
         command.BindText(1, newValue);
         command.BindText(2, name);
-        command.Execute();
-    }
-    transaction.Commit();
+    });
     found->second.value = std::move(newValue);
     return true;
 }
@@ -282,14 +299,8 @@ bool SiteTable::DeleteEntry(const std::u16string& name)
     entries_.erase(found);
     cursor_.reset();
 
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    {
-        DbCommand command(db_, std::u16string_view(u"Delete from Ledger where SSO_NAME=?;"));
-        command.BindText(1, name);
-        command.Execute();
-    }
-    transaction.Commit();
+    ExecuteInTransaction(db_, u"Delete from Ledger where SSO_NAME=?;",
+                         [&](DbCommand& command) { command.BindText(1, name); });
     static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).RemoveShortcut(name));
     return true;
 }
@@ -332,10 +343,7 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
 
 bool SiteTable::DeleteAll()
 {
-    DbTransaction transaction(db_);
-    transaction.Begin();
-    db_.Execute("Delete from Ledger;");
-    transaction.Commit();
+    ExecuteInTransaction(db_, u"Delete from Ledger;");
     static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).RemoveAllShortcuts());
     return true;
 }

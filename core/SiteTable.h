@@ -11,7 +11,7 @@
 
 #include "core/DbConnection.h"
 #include "core/DbTransaction.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "core/SiteEntry.h"
 
 class SiteTable {
@@ -66,12 +66,22 @@ public:
     void BeginBatch();
     void CommitBatch();
 
+    // Reading many entries under one look at the session block: from BeginReading to EndReading (or Close),
+    // GetCredentials and GetExportEntry decrypt with the key the block held at BeginReading (nothing decrypts
+    // when nobody was logged on then), in place of opening the block again for every value. Changes still read
+    // the block each time, so a log-off meanwhile fails them as it should.
+    void BeginReading();
+    void EndReading();
+
 private:
     const SiteEntry* EntryAt(int index) const;
+    bool DecryptEntry(const SiteEntry& entry, SecureArray<kValueBufferSize>& plain, std::size_t& length) const;
 
     sqlite3x::DbConnection db_;
     std::optional<sqlite3x::DbTransaction> batch_; // after db_: it goes first
     std::optional<SecureArray<16>> batchKey_;      // the session key read once when the batch began
+    bool reading_ = false;                         // between BeginReading and EndReading
+    std::optional<SecureArray<16>> readKey_;       // the key read at BeginReading; none when logged off then
     std::vector<std::pair<std::u16string, std::u16string>> pendingShortcuts_;
     std::map<std::u16string, SiteEntry> entries_;
     // The last entry EntryAt found, so that a walk by index over the entries takes linear time.

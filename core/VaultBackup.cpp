@@ -1,7 +1,7 @@
 #include "core/VaultBackup.h"
 
 #include "core/DatabaseError.h"
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
 #include "platform/Text.h"
@@ -62,6 +62,7 @@ Result Export(SiteTable& table, const std::u16string& path, const std::u16string
     try {
         table.Open();
         table.Load(favoritesRoot);
+        table.BeginReading(); // one read of the session block for the whole export
         const std::size_t count = table.Count();
         DelimitedSheet::Fields row(kFieldCount);
         for (std::size_t i = 0; i < count; ++i) {

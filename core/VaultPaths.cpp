@@ -1,9 +1,12 @@
 #include "core/VaultPaths.h"
 
 #include "core/CIniHelper.h"
+#include "core/DatabaseError.h"
 #include "platform/Folders.h"
+#include "platform/PrivateFile.h"
 #include "platform/Registry.h"
 #include "platform/SystemVersion.h"
+#include "platform/Text.h"
 
 namespace VaultPaths {
 
@@ -51,6 +54,22 @@ bool GetDatabasePath(std::u16string& out)
     return PathInDataFolder(u"Orvanta\\Orvanta.dbx", out);
 }
 
+std::u16string OpenableDatabasePath()
+{
+    std::u16string documents;
+    if (!GetDocumentsFolder(documents))
+        throw sqlite3x::database_error("unable to open database: there is no documents folder (HOME is not set)");
+    const std::u16string folder = documents + u"Orvanta";
+    const std::u16string file = documents + platform::NativePathPiece(u"Orvanta\\Orvanta.dbx");
+    for (const auto& path : {folder, file}) {
+        const std::u16string reason = platform::UnsafeOwnershipReason(path);
+        if (!reason.empty())
+            throw sqlite3x::database_error("unable to open database: " + platform::ToNative(path) + ": " +
+                                           platform::ToNative(reason));
+    }
+    return file;
+}
+
 bool GetSettingsPath(std::u16string& out)
 {
     return PathInDataFolder(u"Orvanta\\Orvanta.ini", out);
@@ -84,22 +103,17 @@ bool WriteSetupPath(const std::u16string& value)
 
 bool ReadInstallDir(std::u16string& out)
 {
-    auto value = platform::RegQueryValue(platform::Hive::LocalMachine, kMachineKey, kInstallDirValue);
-    if (!value || (value->type != platform::REG_SZ && value->type != platform::REG_EXPAND_SZ))
+    const auto value = platform::RegQueryValue(platform::Hive::LocalMachine, kMachineKey, kInstallDirValue);
+    if (!value || value->data.size() > kInstallDirChars * 2)
         return false;
     const auto& data = value->data;
-    if (data.size() % 2 != 0 || data.size() > kInstallDirChars * 2)
+    // The text must end in its zero within the buffer the value is read into.
+    if (data.size() >= 2 && (data[data.size() - 2] != 0 || data[data.size() - 1] != 0))
         return false;
-    if (!data.empty() && (data[data.size() - 2] != 0 || data[data.size() - 1] != 0))
+    const auto text = value->Text();
+    if (!text)
         return false;
-    std::u16string text;
-    for (std::size_t i = 0; i < data.size(); i += 2) {
-        const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (c == 0)
-            break;
-        text += c;
-    }
-    out = text;
+    out = *text;
     return true;
 }
 
@@ -107,12 +121,11 @@ bool ReadAppPwdMode(std::uint32_t& out)
 {
     if (!platform::RegCreateKey(platform::Hive::CurrentUser, kUserKey))
         return false;
-    auto value = platform::RegQueryValue(platform::Hive::CurrentUser, kUserKey, kAppPwdModeValue);
-    if (!value || value->type != platform::REG_DWORD || value->data.size() != 4)
+    const auto value = platform::RegQueryValue(platform::Hive::CurrentUser, kUserKey, kAppPwdModeValue);
+    const auto number = value ? value->Number() : std::nullopt;
+    if (!number)
         return false;
-    const auto& data = value->data;
-    out = static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
-          (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
+    out = *number;
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "keysetup/CKeysmithDlg.h"
 
-#include "core/Secure.h"
 #include "core/VaultPaths.h"
 #include "platform/MessageService.h"
+#include "platform/Secure.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
 

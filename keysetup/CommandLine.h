@@ -1,5 +1,5 @@
 #pragma once
-// The setup tool's command line: one line of text split into arguments, as the tool has always read it.
+// The setup tool's command line: one line of text split into arguments by the rules below.
 #include <cstddef>
 #include <string>
 #include <vector>

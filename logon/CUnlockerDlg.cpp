@@ -1,9 +1,9 @@
 #include "logon/CUnlockerDlg.h"
 
 #include "core/MasterKeyStore.h"
-#include "core/Secure.h"
 #include "core/VaultPaths.h"
 #include "platform/MessageService.h"
+#include "platform/Secure.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
 
@@ -72,13 +72,16 @@ void CUnlockerDlg::OnOK()
     ScopedWipe wipe(masterKey_);
     MasterKeyStore store;
     store.Open();
-    if (store.Unlock(masterKey_)) {
+    const auto result = store.TryUnlock(masterKey_);
+    if (result == MasterKeyStore::UnlockResult::LoggedOn) {
         store.Close();
         ClearField();
         EndDialog(IDOK);
         return;
     }
-    platform::ShowMessage(static_cast<QWidget*>(this), u"Master key is error,please check it and input again",
+    // A right key that cannot be published is not the user's mistake: say what is wrong instead.
+    platform::ShowMessage(static_cast<QWidget*>(this),
+                          result == MasterKeyStore::UnlockResult::SessionUnavailable ? kSessionUnavailable : kKeyError,
                           u"Orvanta Information", platform::MsgIcon::Error);
     store.Close();
 }

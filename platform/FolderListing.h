@@ -9,7 +9,7 @@ namespace platform {
 
 // The names of every entry of `folder` (files, folders and anything else, "." and ".." included), in the order
 // the file system lists them. nullopt when the folder cannot be listed.
-std::optional<std::vector<std::u16string>> ListFolder(const std::u16string& folder);
+std::optional<std::vector<std::u16string>> ListFolderEntries(const std::u16string& folder);
 
 // At most `limit` bytes from the start of the regular file at `path` (a link is followed). Never blocks on a
 // FIFO or a device: anything but a regular file gives nullopt, as does a file that cannot be opened or read.

@@ -33,6 +33,9 @@ std::u16string SystemConfigFolder();
 // The folder of /proc/self/exe: the program folder, also the installation folder of the suite.
 std::u16string ProgramFolder();
 
+// The program file's name without its folder and its last extension ("Warden").
+std::u16string ProgramName();
+
 // A sibling tool's file: "Unlocker.exe" is the program "Unlocker" in the program folder.
 std::u16string ToolPath(std::u16string_view toolFileName);
 

@@ -22,6 +22,11 @@ struct RegValue {
 
     static RegValue String(const std::u16string& text, std::uint32_t type = REG_SZ); // adds the terminating zero
     static RegValue Dword(std::uint32_t value);
+
+    // The text of a REG_SZ or REG_EXPAND_SZ value up to its first zero; nothing for other types or an odd length.
+    std::optional<std::u16string> Text() const;
+    // The number of a REG_DWORD value of exactly four bytes (low byte first).
+    std::optional<std::uint32_t> Number() const;
 };
 
 // A missing key or value reads as missing (nullopt), never as a default.

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev clang ccache
     libcli11-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
-    trayer
+    chromium firefox-esr trayer
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh BUILD_DIR SECONDS [TARGET]: runs a fuzz target of BUILD_DIR (configured with clang++ and
-# -DORVANTA_FUZZ=ON) for SECONDS; TARGET is fuzz_value_chain (the default), fuzz_backup_file or
-# fuzz_shortcut_reader. Seeds come from the target's corpus in fuzz/, new inputs go to BUILD_DIR/fuzz/<corpus>,
+# -DORVANTA_FUZZ=ON) for SECONDS; TARGET is fuzz_value_chain (the default), fuzz_backup_file,
+# fuzz_shortcut_reader, fuzz_registry_text, fuzz_ini_file, fuzz_theme or fuzz_command_line. Seeds come from the target's corpus in fuzz/, new inputs go to BUILD_DIR/fuzz/<corpus>,
 # findings to BUILD_DIR/fuzz/findings; the exit code is not 0 when something was found.
 set -euo pipefail
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -16,6 +16,11 @@ case "$name" in
     fuzz_value_chain) corpus=corpus; max_len=4096 ;;
     fuzz_backup_file) corpus=corpus-backup; max_len=16384 ;;
     fuzz_shortcut_reader) corpus=corpus-shortcut; max_len=4096 ;;
+    fuzz_registry_text) corpus=corpus-registry; max_len=4096 ;;
+    fuzz_ini_file) corpus=corpus-ini; max_len=4096 ;;
+    fuzz_theme) corpus=corpus-theme; max_len=4096 ;;
+    fuzz_command_line) corpus=corpus-command-line; max_len=4096 ;;
+    fuzz_host_protocol) corpus=corpus-host; max_len=4096 ;;
     *) echo "unknown fuzz target $name" >&2; exit 2 ;;
 esac
 target="$dir/fuzz/$name"
@@ -28,5 +33,6 @@ fi
 mkdir -p "$dir/fuzz/$corpus" "$dir/fuzz/findings"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+QT_QPA_PLATFORM=offscreen \
     "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$dir/fuzz/findings/" "$dir/fuzz/$corpus" "$src/fuzz/$corpus"

@@ -20,7 +20,13 @@ echo "== short fuzz run"
 fuzz_dir="$src/build/test-fuzz"
 cmake -S "$src" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON -DORVANTA_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$fuzz_dir" --target fuzz_value_chain fuzz_backup_file fuzz_shortcut_reader -j "$jobs"
+cmake --build "$fuzz_dir" --target fuzz_value_chain fuzz_backup_file fuzz_shortcut_reader fuzz_registry_text \
+    fuzz_ini_file fuzz_theme fuzz_command_line fuzz_host_protocol -j "$jobs"
 "$src/scripts/fuzz.sh" "$fuzz_dir" 60
 "$src/scripts/fuzz.sh" "$fuzz_dir" 25 fuzz_backup_file
 "$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_shortcut_reader
+"$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_registry_text
+"$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_ini_file
+"$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_theme
+"$src/scripts/fuzz.sh" "$fuzz_dir" 15 fuzz_command_line
+"$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_host_protocol

@@ -1,30 +1,34 @@
 #include "setup/UserInstall.h"
 
-#include <boost/filesystem.hpp>
-
 #include "core/VaultPaths.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/PrivateFile.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
-
-namespace fs = boost::filesystem;
+#include "setup/BrowserButton.h"
 
 namespace UserInstall {
 
 namespace {
 
-bool MakeDataFolder()
+// The data folder, and any missing folder above it, is made owner-only whatever the umask; one that is already
+// there must be the user's alone, or the tools would write the keys into someone else's folder.
+bool MakeDataFolder(Outcome& outcome)
 {
     std::u16string documents;
-    if (!VaultPaths::GetDocumentsFolder(documents))
+    if (!VaultPaths::GetDocumentsFolder(documents)) {
+        outcome.problems.push_back("cannot make the data folder: there is no documents folder (HOME is not set)");
         return false;
-    const fs::path folder(platform::ToNative(platform::JoinPath(documents, u"Orvanta")));
-    boost::system::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error))
+    }
+    const std::u16string folder = platform::JoinPath(documents, u"Orvanta");
+    const std::u16string reason = platform::CreateCheckedPrivateFolder(folder);
+    if (!reason.empty()) {
+        outcome.problems.push_back("cannot make the data folder " + platform::ToNative(folder) + ": " +
+                                   platform::ToNative(reason));
         return false;
-    fs::permissions(folder, fs::owner_all, error);
-    return !error;
+    }
+    return true;
 }
 
 } // namespace
@@ -32,19 +36,20 @@ bool MakeDataFolder()
 Outcome Run(const std::u16string& installFolder)
 {
     Outcome outcome;
-    const bool folder = MakeDataFolder();
-    if (!folder)
-        outcome.problems.push_back("cannot make the data folder");
-    const bool setupPath = VaultPaths::WriteSetupPath(installFolder);
-    if (!setupPath)
-        outcome.problems.push_back("cannot record the installation folder in the settings file");
-    outcome.ok = folder && setupPath;
+    // The settings file lives in the data folder: nothing is written into a folder that was refused.
+    if (MakeDataFolder(outcome)) {
+        outcome.ok = VaultPaths::WriteSetupPath(installFolder);
+        if (!outcome.ok)
+            outcome.problems.push_back("cannot record the installation folder in the settings file");
+    }
     // The machine-wide registry needs rights this user may not have; shortcuts then point at no icon folder.
     outcome.installDir = platform::RegSetValue(platform::Hive::LocalMachine, u"Software\\Orvanta", u"InstallDir",
                                                platform::RegValue::String(installFolder));
     if (!outcome.installDir)
         outcome.notes.push_back("InstallDir not recorded (no write access to " +
                                 platform::ToNative(platform::RegistryFile(platform::Hive::LocalMachine)) + ")");
+    // Its own messages go to stderr as it works (a folder without the button is left out with a note there).
+    outcome.browserButton = setup::InstallBrowserButton(installFolder);
     return outcome;
 }
 

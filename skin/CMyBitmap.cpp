@@ -60,10 +60,10 @@ bool CMyBitmap::LoadButtonTheme(const std::u16string& themePath)
         return false;
     SetImage(image);
     picture_->image = image;
-    picture_->topHeight = platform::ReadIniInt(themePath, kButtons, u"TopHeight", 0);
-    picture_->bottomHeight = platform::ReadIniInt(themePath, kButtons, u"BottomHeight", 0);
-    picture_->leftWidth = platform::ReadIniInt(themePath, kButtons, u"LeftWidth", 0);
-    picture_->rightWidth = platform::ReadIniInt(themePath, kButtons, u"RightWidth", 0);
+    picture_->topHeight = skin::ReadThemeLength(themePath, kButtons, u"TopHeight");
+    picture_->bottomHeight = skin::ReadThemeLength(themePath, kButtons, u"BottomHeight");
+    picture_->leftWidth = skin::ReadThemeLength(themePath, kButtons, u"LeftWidth");
+    picture_->rightWidth = skin::ReadThemeLength(themePath, kButtons, u"RightWidth");
     picture_->trans = platform::ReadIniInt(themePath, kButtons, u"Trans", 0);
     picture_->loaded = true;
     return true;

@@ -1,5 +1,7 @@
 #include "skin/SkinTheme.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPalette>
 #include <QString>
@@ -37,9 +39,27 @@ int LeadingNumber(std::u16string_view text)
     return static_cast<int>(negative ? -value : value);
 }
 
-int ReadInt(const std::u16string& themePath, const char16_t* section, const char16_t* key, int defaultValue)
+// Theme numbers are clamped where they are read, so that the frame's arithmetic never meets an absurd value
+// (XCoord=-2147483648 or a size of 1e9 would overflow it). The ranges hold any real window: positions within
+// +-32767 pixels of an edge, lengths up to 32767 pixels, up to 1000 frames or caption buttons.
+constexpr int kMaxPosition = 32767;
+constexpr int kMaxLength = 32767;
+constexpr int kMaxCount = 1000;
+
+int ReadInt(const std::u16string& themePath, const char16_t* section, const char16_t* key, int defaultValue, int low,
+            int high)
 {
-    return platform::ReadIniInt(themePath, section, key, defaultValue);
+    return std::clamp(platform::ReadIniInt(themePath, section, key, defaultValue), low, high);
+}
+
+int ReadPosition(const std::u16string& themePath, const char16_t* section, const char16_t* key)
+{
+    return ReadInt(themePath, section, key, 0, -kMaxPosition, kMaxPosition);
+}
+
+int ReadLength(const std::u16string& themePath, const char16_t* section, const char16_t* key)
+{
+    return ReadThemeLength(themePath, section, key);
 }
 
 QColor SystemColour(QPalette::ColorGroup group, QPalette::ColorRole role)
@@ -82,6 +102,11 @@ std::u16string ReadThemeString(const std::u16string& themePath, const std::u16st
     if (value.size() > kProfileStringMax)
         value.resize(kProfileStringMax);
     return value;
+}
+
+int ReadThemeLength(const std::u16string& themePath, const std::u16string& section, const std::u16string& key)
+{
+    return std::clamp(platform::ReadIniInt(themePath, section, key, 0), 0, kMaxLength);
 }
 
 QColor ReadThemeColour(const std::u16string& themePath, const std::u16string& section, const std::u16string& key,
@@ -137,29 +162,29 @@ bool LoadFrameTheme(const std::u16string& themePath, FrameTheme& out)
     theme.bottom = LoadThemeImage(themePath, kPersonality, u"Bottom");
     if (theme.top.isNull() || theme.left.isNull() || theme.right.isNull() || theme.bottom.isNull())
         return false;
-    theme.topTopHeight = ReadInt(themePath, kPersonality, u"TopTopHeight", 0);
-    theme.topBotHeight = ReadInt(themePath, kPersonality, u"TopBotHeight", 0);
-    theme.leftTopHeight = ReadInt(themePath, kPersonality, u"LeftTopHeight", 0);
-    theme.leftBotHeight = ReadInt(themePath, kPersonality, u"LeftBotHeight", 0);
-    theme.rightTopHeight = ReadInt(themePath, kPersonality, u"RightTopHeight", 0);
-    theme.rightBotHeight = ReadInt(themePath, kPersonality, u"RightBotHeight", 0);
-    theme.bottomTopHeight = ReadInt(themePath, kPersonality, u"BottomTopHeight", 0);
-    theme.bottomBotHeight = ReadInt(themePath, kPersonality, u"BottomBotHeight", 0);
-    theme.buttonImgCount = ReadInt(themePath, kPersonality, u"ButtonImgCount", 3);
-    theme.textShift = ReadInt(themePath, kPersonality, u"TextShift", 0);
-    theme.textShiftVert = ReadInt(themePath, kPersonality, u"TextShiftVert", 0);
-    theme.usesTran = ReadInt(themePath, kPersonality, u"UsesTran", 0) != 0;
+    theme.topTopHeight = ReadLength(themePath, kPersonality, u"TopTopHeight");
+    theme.topBotHeight = ReadLength(themePath, kPersonality, u"TopBotHeight");
+    theme.leftTopHeight = ReadLength(themePath, kPersonality, u"LeftTopHeight");
+    theme.leftBotHeight = ReadLength(themePath, kPersonality, u"LeftBotHeight");
+    theme.rightTopHeight = ReadLength(themePath, kPersonality, u"RightTopHeight");
+    theme.rightBotHeight = ReadLength(themePath, kPersonality, u"RightBotHeight");
+    theme.bottomTopHeight = ReadLength(themePath, kPersonality, u"BottomTopHeight");
+    theme.bottomBotHeight = ReadLength(themePath, kPersonality, u"BottomBotHeight");
+    theme.buttonImgCount = ReadInt(themePath, kPersonality, u"ButtonImgCount", 3, 0, kMaxCount);
+    theme.textShift = ReadPosition(themePath, kPersonality, u"TextShift");
+    theme.textShiftVert = ReadPosition(themePath, kPersonality, u"TextShiftVert");
+    theme.usesTran = platform::ReadIniInt(themePath, kPersonality, u"UsesTran", 0) != 0;
 
-    const int buttonCount = ReadInt(themePath, kPersonality, u"ButtonCount", 0);
+    const int buttonCount = ReadInt(themePath, kPersonality, u"ButtonCount", 0, 0, kMaxCount);
     for (int i = 0; i < buttonCount; ++i) {
         const std::u16string section = QStringLiteral("Button%1").arg(i).toStdU16String();
         CaptionButton button;
         button.image = LoadThemeImage(themePath, section, u"ButtonImage");
         if (button.image.isNull())
             return false;
-        button.xCoord = ReadInt(themePath, section.c_str(), u"XCoord", 0);
-        button.yCoord = ReadInt(themePath, section.c_str(), u"YCoord", 0);
-        switch (ReadInt(themePath, section.c_str(), u"Action", 0)) {
+        button.xCoord = ReadPosition(themePath, section.c_str(), u"XCoord");
+        button.yCoord = ReadPosition(themePath, section.c_str(), u"YCoord");
+        switch (platform::ReadIniInt(themePath, section, u"Action", 0)) {
         case 0:
             theme.close = std::move(button);
             break;

@@ -18,6 +18,8 @@ std::optional<QColor> ParseThemeColour(const std::u16string& text);
 // A key's string as the profile functions read it (up to 999 characters).
 std::u16string ReadThemeString(const std::u16string& themePath, const std::u16string& section,
                                const std::u16string& key);
+// A length in pixels (an end piece, a margin), 0 when missing, clamped to 0..32767 as read.
+int ReadThemeLength(const std::u16string& themePath, const std::u16string& section, const std::u16string& key);
 QColor ReadThemeColour(const std::u16string& themePath, const std::u16string& section, const std::u16string& key,
                        const QColor& defaultColour);
 

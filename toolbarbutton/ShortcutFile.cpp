@@ -75,7 +75,7 @@ std::vector<SiteLink> ReadSiteLinks()
     if (!favorites)
         return links;
     const std::u16string folder = platform::JoinPath(*favorites, u"Orvanta");
-    const auto names = platform::ListFolder(folder);
+    const auto names = platform::ListFolderEntries(folder);
     if (!names)
         return links;
     for (const auto& name : *names) {

@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/ProcessSafety.h"
 #include "platform/Text.h"
 #include "toolbarbutton/QuickpickExports.h"
 
 int main(int argc, char** argv)
 {
+    platform::DisableCoreDumps();
     bool unregister = false;
     bool usable = true;
     const char* library = nullptr;

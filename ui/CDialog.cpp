@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "core/Secure.h"
+#include "platform/Secure.h"
 #include "ui/ControlFactory.h"
 #include "ui/SecretEdit.h"
 

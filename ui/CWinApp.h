@@ -1,6 +1,7 @@
 #pragma once
-// The application object: one per program, runs InitInstance inside the Qt application and the top-level
-// guard (a database error shows its text and ends with code 2).
+// The application object: one per program, runs InitInstance inside the Qt application and inside the
+// top-level guard the program gives (its own layer knows which errors end it with a message).
+#include <functional>
 #include <string>
 
 namespace ui {
@@ -12,8 +13,12 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    // The program's main: sets up Qt, the message box service and the command line, runs InitInstance.
-    int Run(int argc, char** argv);
+    // Runs a body and returns its exit code, or handles what escapes it (shows it, gives the code to end with).
+    using Guard = std::function<int(const std::function<int()>& body)>;
+
+    // The program's main: sets up Qt, the message box service and the command line, runs InitInstance under
+    // `guard` (while the message boxes can still be shown); without a guard an error ends the program.
+    int Run(int argc, char** argv, const Guard& guard = {});
     virtual bool InitInstance() = 0;
 
     void SetExitCode(int code) { exitCode_ = code; }

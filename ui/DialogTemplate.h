@@ -1,7 +1,7 @@
 #pragma once
 // Dialog templates as tables, the way a resource script lists them: class name, text, style bits, and
 // position and size in dialog units. The style bits keep their Windows values, so a template reads like its
-// resource and the skin can tell a push button from a check box as it always has.
+// resource and the skin tells a push button from a check box by its style.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,7 +35,7 @@ inline constexpr const char16_t* kStaticClass = u"Static";
 inline constexpr const char16_t* kTreeClass = u"SysTreeView32";
 
 // The ids of a dialog's standard buttons, and what DoModal returns.
-inline constexpr int IDOK = 1, IDCANCEL = 2, IDC_STATIC = -1;
+inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDC_STATIC = -1;
 
 // Controls are created visible whether or not WS_VISIBLE is given; WS_DISABLED creates them disabled. A control
 // the program keeps hidden is hidden from OnInitDialog.

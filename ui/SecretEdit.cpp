@@ -3,21 +3,21 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "core/Secure.h"
+#include "platform/Secure.h"
 
 namespace ui {
 
 void WipeLineEdit(QLineEdit& edit)
 {
-    {
-        // text() shares the edit's buffer: overwriting through it reaches the edit's own copy without a signal.
-        // Only done while the buffer has no other holder but the edit and this copy.
-        QString text = edit.text();
-        if (!text.isEmpty() && text.data_ptr().d_ptr() && text.data_ptr().d_ptr()->ref_.loadRelaxed() == 2)
-            SecureWipe(const_cast<QChar*>(text.constData()), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-    }
+    // A copy shares the edit's buffer. Once the edit holds an empty text (which also empties its undo history)
+    // the copy is the buffer's last holder, so data() hands out that very buffer rather than a copy, and the
+    // typed text is overwritten where it lay. Were the buffer still shared, data() would wipe a private copy
+    // and leave the shared one as it was: never worse than not wiping.
+    QString held = edit.text();
     edit.setModified(false);
-    edit.setText(QString()); // also empties the undo history
+    edit.setText(QString());
+    if (!held.isEmpty())
+        SecureWipe(held.data(), static_cast<std::size_t>(held.size()) * sizeof(QChar));
 }
 
 } // namespace ui

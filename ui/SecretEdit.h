@@ -1,6 +1,6 @@
 #pragma once
 // Edits that held a master key are emptied together with their undo history, so nothing typed can come back
-// through Undo; the text's own buffer is overwritten first where it is not shared beyond the edit.
+// through Undo; the text's own buffer is overwritten once the edit has let go of it.
 class QLineEdit;
 
 namespace ui {

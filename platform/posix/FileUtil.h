@@ -51,8 +51,9 @@ std::optional<std::string> EnvPath(const char* name);
 // Creates the folder and its missing parents; folders made here get `mode`. true when it exists afterwards.
 bool MakeFolders(const std::string& path, mode_t mode);
 
-// The whole file; nullopt when it cannot be opened or read (a missing file included).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The whole regular file; nullopt when it cannot be opened or read, or is no regular file (a FIFO is refused
+// without waiting). `missing`, when given, tells whether nothing exists at the path.
+std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing = nullptr);
 
 // Replaces the file's contents at once: a temporary file in the same folder, flushed, then renamed over it.
 // The new file gets `mode` (or the old file's mode when keepMode is set and the file exists).

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-std::optional<std::vector<std::u16string>> ListFolder(const std::u16string& folder)
+std::optional<std::vector<std::u16string>> ListFolderEntries(const std::u16string& folder)
 {
     const std::string native = ToNative(folder);
     if (native.empty())

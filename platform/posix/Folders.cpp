@@ -181,17 +181,39 @@ std::u16string SystemConfigFolder()
     return u"/etc/xdg";
 }
 
-std::u16string ProgramFolder()
+namespace {
+
+// The running program's file; nullopt when the system does not say.
+std::optional<std::string> ProgramFile()
 {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0)
-            return u".";
+            return std::nullopt;
         if (static_cast<std::size_t>(length) < buffer.size())
-            return FromNative(posix::ParentFolder(std::string(buffer.data(), static_cast<std::size_t>(length))));
+            return std::string(buffer.data(), static_cast<std::size_t>(length));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+} // namespace
+
+std::u16string ProgramFolder()
+{
+    const auto file = ProgramFile();
+    return file ? FromNative(posix::ParentFolder(*file)) : u".";
+}
+
+std::u16string ProgramName()
+{
+    const auto file = ProgramFile();
+    if (!file)
+        return {};
+    std::string name = file->substr(file->rfind('/') + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot != 0)
+        name.resize(dot);
+    return FromNative(name);
 }
 
 std::u16string ToolPath(std::u16string_view toolFileName)

@@ -179,7 +179,10 @@ bool WriteIniString(const std::u16string& file, const std::u16string& section, c
         return false;
 
     const std::string path = ToNative(file);
-    auto bytes = posix::ReadWholeFile(path);
+    bool missing = false;
+    auto bytes = posix::ReadWholeFile(path, &missing);
+    if (!bytes && !missing)
+        return false; // something unreadable (or no regular file) is there: never write over it
     IniText ini = Parse(bytes.value_or(std::string()));
     std::string newline = "\n";
     for (const auto& line : ini.lines) {

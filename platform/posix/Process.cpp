@@ -80,7 +80,8 @@ struct SpawnSetup {
 };
 
 // Starts the program; searchPath looks it up in PATH (for desktop helpers), otherwise the path is used as is.
-bool Spawn(const std::string& program, const std::vector<std::string>& args, bool searchPath, pid_t& pid)
+bool Spawn(const std::string& program, const std::vector<std::string>& args, bool searchPath, pid_t& pid,
+           bool newSession = false)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -90,6 +91,9 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, boo
     SpawnSetup setup;
     if (!setup.ready)
         return false;
+    if (newSession)
+        posix_spawnattr_setflags(&setup.attributes,
+                                 POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     const int failed =
         searchPath ? posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ)
                    : posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
@@ -133,7 +137,9 @@ bool OpenAddress(const std::u16string& address)
     if (address.empty() || address[0] == u'-')
         return false;
     pid_t pid = 0;
-    if (!Spawn("xdg-open", {ToNative(address)}, true, pid))
+    // A session of its own: the handler outlives a caller that is killed with its process group (a browser
+    // ending its native messaging host).
+    if (!Spawn("xdg-open", {ToNative(address)}, true, pid, true))
         return false;
     // xdg-open may stay until the browser it ran ends, so it is not waited for here.
     ReapLater(pid);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <unordered_set>
 
 #include "platform/Folders.h"
 #include "platform/Text.h"
@@ -59,21 +60,12 @@ bool IsBelow(const std::u16string& path, const std::u16string& ancestor)
            SameRegName(std::u16string_view(path).substr(0, ancestor.size()), ancestor);
 }
 
-RegKeyEntry* FindKey(RegDocument& document, const std::u16string& path)
-{
-    for (auto& key : document.keys) {
-        if (SameRegName(key.path, path))
-            return &key;
-    }
-    return nullptr;
-}
-
 bool KeyExists(const RegDocument& document, Hive hive, const std::u16string& path)
 {
-    if (path == RootName(hive))
+    if (path == RootName(hive) || document.FindKey(path))
         return true;
-    return std::any_of(document.keys.begin(), document.keys.end(),
-                       [&](const RegKeyEntry& key) { return SameRegName(key.path, path) || IsBelow(key.path, path); });
+    return std::any_of(document.Keys().begin(), document.Keys().end(),
+                       [&](const RegKeyEntry& key) { return !key.erased && IsBelow(key.path, path); });
 }
 
 // Adds the key and each missing level above it (the hive's root itself is never a section of its own). Levels
@@ -81,29 +73,30 @@ bool KeyExists(const RegDocument& document, Hive hive, const std::u16string& pat
 RegKeyEntry& EnsureKey(RegDocument& document, Hive hive, const std::u16string& path)
 {
     std::u16string spelled = RootName(hive);
-    RegKeyEntry* key = nullptr;
     std::size_t start = spelled.size() + 1;
+    RegKeyEntry* key = nullptr;
     while (start <= path.size()) {
         auto end = path.find(u'\\', start);
         if (end == std::u16string::npos)
             end = path.size();
         spelled += u'\\';
         spelled.append(path, start, end - start);
-        key = FindKey(document, spelled);
-        if (!key) {
-            document.keys.push_back(RegKeyEntry{spelled, {}});
-            key = &document.keys.back();
-        }
+        key = &document.AddKey(spelled);
         spelled = key->path;
         start = end + 1;
     }
     return *key;
 }
 
-RegDocument Load(const std::string& file)
+// The hive's file, read once. Missing: an empty hive. nullopt when something is there that cannot be read as a
+// regular file (a FIFO, a folder, no permission): such a hive is neither read nor written over.
+std::optional<RegDocument> Load(const std::string& file)
 {
-    auto text = posix::ReadWholeFile(file);
-    return text ? posix::ParseRegistryText(*text) : RegDocument{};
+    bool missing = false;
+    auto text = posix::ReadWholeFile(file, &missing);
+    if (!text)
+        return missing ? std::optional<RegDocument>(RegDocument{}) : std::nullopt;
+    return posix::ParseRegistryText(*text);
 }
 
 // Reads, changes and rewrites the hive's file under its lock. `change` answers whether the operation succeeded
@@ -119,7 +112,8 @@ bool Update(Hive hive, const std::function<bool(RegDocument&, bool& changed)>& c
     const mode_t fileMode = machineWide ? 0644 : 0600;
     if (!posix::MakeFolders(posix::ParentFolder(file), folderMode))
         return false;
-    posix::UniqueFd lock(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    posix::UniqueFd lock(
+        ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock)
         return false;
     int locked;
@@ -127,11 +121,13 @@ bool Update(Hive hive, const std::function<bool(RegDocument&, bool& changed)>& c
     }
     if (locked != 0)
         return false;
-    RegDocument document = Load(file);
-    bool changed = false;
-    if (!change(document, changed))
+    std::optional<RegDocument> document = Load(file);
+    if (!document)
         return false;
-    return !changed || posix::ReplaceFile(file, posix::FormatRegistryText(document), fileMode, false);
+    bool changed = false;
+    if (!change(*document, changed))
+        return false;
+    return !changed || posix::ReplaceFile(file, posix::FormatRegistryText(*document), fileMode, false);
 }
 
 } // namespace
@@ -158,22 +154,22 @@ std::optional<RegValue> RegQueryValue(Hive hive, const std::u16string& keyPath, 
     const std::string file = ToNative(RegistryFile(hive));
     if (!path || file.empty())
         return std::nullopt;
-    RegDocument document = Load(file);
-    const RegKeyEntry* key = FindKey(document, *path);
-    if (!key)
+    const std::optional<RegDocument> document = Load(file);
+    const RegKeyEntry* key = document ? document->FindKey(*path) : nullptr;
+    const posix::RegValueEntry* entry = key ? key->Find(valueName) : nullptr;
+    if (!entry)
         return std::nullopt;
-    for (const auto& [name, value] : key->values) {
-        if (SameRegName(name, valueName))
-            return value;
-    }
-    return std::nullopt;
+    return entry->value;
 }
 
 bool RegKeyExists(Hive hive, const std::u16string& keyPath)
 {
     auto path = FullPath(hive, keyPath);
     const std::string file = ToNative(RegistryFile(hive));
-    return path && !file.empty() && KeyExists(Load(file), hive, *path);
+    if (!path || file.empty())
+        return false;
+    const std::optional<RegDocument> document = Load(file);
+    return document && KeyExists(*document, hive, *path);
 }
 
 bool RegCreateKey(Hive hive, const std::u16string& keyPath)
@@ -182,7 +178,7 @@ bool RegCreateKey(Hive hive, const std::u16string& keyPath)
     if (!path)
         return false;
     return Update(hive, [&](RegDocument& document, bool& changed) {
-        if (*path != RootName(hive) && !FindKey(document, *path)) {
+        if (*path != RootName(hive) && !document.FindKey(*path)) {
             EnsureKey(document, hive, *path);
             changed = true;
         }
@@ -196,13 +192,7 @@ bool RegSetValue(Hive hive, const std::u16string& keyPath, const std::u16string&
     if (!path || *path == RootName(hive) || !posix::FitsQuotedText(valueName))
         return false;
     return Update(hive, [&](RegDocument& document, bool& changed) {
-        RegKeyEntry& key = EnsureKey(document, hive, *path);
-        auto existing = std::find_if(key.values.begin(), key.values.end(),
-                                     [&](const auto& entry) { return SameRegName(entry.first, valueName); });
-        if (existing == key.values.end())
-            key.values.emplace_back(valueName, value);
-        else
-            existing->second = value;
+        EnsureKey(document, hive, *path).Set(valueName, value);
         changed = true;
         return true;
     });
@@ -214,14 +204,9 @@ bool RegDeleteValue(Hive hive, const std::u16string& keyPath, const std::u16stri
     if (!path)
         return false;
     return Update(hive, [&](RegDocument& document, bool& changed) {
-        RegKeyEntry* key = FindKey(document, *path);
-        if (!key)
+        RegKeyEntry* key = document.FindKey(*path);
+        if (!key || !key->Erase(valueName))
             return false;
-        auto existing = std::find_if(key->values.begin(), key->values.end(),
-                                     [&](const auto& entry) { return SameRegName(entry.first, valueName); });
-        if (existing == key->values.end())
-            return false;
-        key->values.erase(existing);
         changed = true;
         return true;
     });
@@ -235,12 +220,10 @@ bool RegDeleteKey(Hive hive, const std::u16string& keyPath)
     return Update(hive, [&](RegDocument& document, bool& changed) {
         if (!KeyExists(document, hive, *path))
             return false;
-        auto& keys = document.keys;
-        keys.erase(std::remove_if(keys.begin(), keys.end(),
-                                  [&](const RegKeyEntry& key) {
-                                      return SameRegName(key.path, *path) || IsBelow(key.path, *path);
-                                  }),
-                   keys.end());
+        for (RegKeyEntry& key : document.Keys()) {
+            if (!key.erased && (SameRegName(key.path, *path) || IsBelow(key.path, *path)))
+                document.EraseKey(key);
+        }
         changed = true;
         return true;
     });
@@ -252,17 +235,21 @@ std::optional<std::vector<std::u16string>> RegEnumKeys(Hive hive, const std::u16
     const std::string file = ToNative(RegistryFile(hive));
     if (!path || file.empty())
         return std::nullopt;
-    const RegDocument document = Load(file);
-    if (!KeyExists(document, hive, *path))
+    const std::optional<RegDocument> document = Load(file);
+    if (!document || !KeyExists(*document, hive, *path))
         return std::nullopt;
     // A sub-key may exist only as a level of a deeper key's path, so names are taken from every path below.
     std::vector<std::u16string> names;
-    for (const auto& key : document.keys) {
-        if (!IsBelow(key.path, *path))
+    std::unordered_set<std::u16string> seen; // folded names, so that a hive of many keys stays linear
+    for (const auto& key : document->Keys()) {
+        if (key.erased || !IsBelow(key.path, *path))
             continue;
         const std::u16string rest = key.path.substr(path->size() + 1);
         const std::u16string name = rest.substr(0, rest.find(u'\\'));
-        if (std::none_of(names.begin(), names.end(), [&](const auto& known) { return SameRegName(known, name); }))
+        std::u16string folded = name;
+        for (char16_t& c : folded)
+            c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        if (seen.insert(std::move(folded)).second)
             names.push_back(name);
     }
     return names;

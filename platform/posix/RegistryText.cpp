@@ -104,16 +104,6 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view text, std::size_t m
     return value;
 }
 
-std::vector<std::uint8_t> Utf16Bytes(const std::u16string& text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return bytes;
-}
-
 // The data part of a value line ("..."/dword:/hex(..):); nullopt for deletions and anything unreadable.
 std::optional<RegValue> ParseData(std::string_view text)
 {
@@ -248,6 +238,87 @@ std::string Utf16LeToUtf8(std::string_view bytes)
 
 } // namespace
 
+namespace {
+
+std::u16string Folded(std::u16string_view name)
+{
+    std::u16string folded(name);
+    for (char16_t& c : folded)
+        c = Fold(c);
+    return folded;
+}
+
+// UTF-8 text as UTF-16, when it converts back to the very same bytes.
+std::optional<std::u16string> ExactText(std::string_view bytes)
+{
+    std::u16string text = FromAnsi(bytes);
+    if (ToAnsi(text) != bytes)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+RegValueEntry* RegKeyEntry::Find(std::u16string_view name)
+{
+    const auto found = index_.find(Folded(name));
+    return found == index_.end() ? nullptr : &values_[found->second];
+}
+
+const RegValueEntry* RegKeyEntry::Find(std::u16string_view name) const
+{
+    return const_cast<RegKeyEntry*>(this)->Find(name);
+}
+
+RegValueEntry& RegKeyEntry::Set(const std::u16string& name, const RegValue& value)
+{
+    if (RegValueEntry* existing = Find(name)) {
+        existing->value = value;
+        return *existing;
+    }
+    index_.emplace(Folded(name), values_.size());
+    values_.push_back(RegValueEntry{name, value, std::nullopt, kNoLine});
+    return values_.back();
+}
+
+bool RegKeyEntry::Erase(std::u16string_view name)
+{
+    const auto found = index_.find(Folded(name));
+    if (found == index_.end())
+        return false;
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    index_.clear();
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        index_.emplace(Folded(values_[i].name), i);
+    return true;
+}
+
+RegKeyEntry* RegDocument::FindKey(std::u16string_view path)
+{
+    const auto found = index_.find(Folded(path));
+    return found == index_.end() ? nullptr : &keys_[found->second];
+}
+
+const RegKeyEntry* RegDocument::FindKey(std::u16string_view path) const
+{
+    return const_cast<RegDocument*>(this)->FindKey(path);
+}
+
+RegKeyEntry& RegDocument::AddKey(const std::u16string& path, bool fromFile)
+{
+    if (RegKeyEntry* existing = FindKey(path))
+        return *existing;
+    index_.emplace(Folded(path), keys_.size());
+    keys_.emplace_back(path, fromFile);
+    return keys_.back();
+}
+
+void RegDocument::EraseKey(RegKeyEntry& key)
+{
+    index_.erase(Folded(key.path));
+    key.erased = true;
+}
+
 bool SameRegName(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
@@ -270,12 +341,14 @@ bool FitsQuotedText(std::u16string_view text)
 
 RegDocument ParseRegistryText(const std::string& input)
 {
+    RegDocument document;
     std::string converted;
     std::string_view text = input;
-    if (text.rfind("\xFF\xFE", 0) == 0) { // a file saved by the system's own editor is UTF-16LE
+    if (text.rfind("\xFF\xFE", 0) == 0) { // a file saved by the system's own editor is UTF-16LE; written as UTF-8
         converted = Utf16LeToUtf8(text.substr(2));
         text = converted;
     } else if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        document.bom = "\xEF\xBB\xBF";
         text.remove_prefix(3);
     }
 
@@ -286,107 +359,133 @@ RegDocument ParseRegistryText(const std::string& input)
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
     }
 
-    RegDocument document;
-    RegKeyEntry* current = nullptr;
+    std::size_t current = kNoLine; // the key whose section we are in
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        RegLine entry;
+        entry.text = std::string(lines[i]);
         std::string_view line = TrimRight(TrimLeft(lines[i]));
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.front() == '[') {
-            current = nullptr;
-            if (line.back() != ']' || line.size() < 3 || line[1] == '-')
-                continue;
-            const std::u16string path = FromAnsi(line.substr(1, line.size() - 2));
-            auto found = std::find_if(document.keys.begin(), document.keys.end(),
-                                      [&](const RegKeyEntry& key) { return SameRegName(key.path, path); });
-            if (found == document.keys.end()) {
-                document.keys.push_back(RegKeyEntry{path, {}});
-                current = &document.keys.back();
-            } else {
-                current = &*found;
+        if (!line.empty() && line.front() == '[') {
+            current = kNoLine;
+            std::optional<std::u16string> path;
+            if (line.back() == ']' && line.size() >= 3 && line[1] != '-')
+                path = ExactText(line.substr(1, line.size() - 2));
+            if (path) {
+                RegKeyEntry& key = document.AddKey(*path, true);
+                current = static_cast<std::size_t>(&key - document.Keys().data());
+                entry.kind = RegLine::Kind::Header;
             }
+            entry.key = current;
+            document.lines.push_back(std::move(entry));
             continue;
         }
-        if (!current || (line.front() != '"' && line.front() != '@'))
+        entry.key = current;
+        if (current == kNoLine || line.empty() || (line.front() != '"' && line.front() != '@')) {
+            document.lines.push_back(std::move(entry));
             continue;
+        }
 
         std::string_view rest = line;
-        std::u16string name;
+        std::optional<std::u16string> name;
         if (rest.front() == '@') {
             rest.remove_prefix(1);
-        } else {
-            auto quoted = TakeQuoted(rest);
-            if (!quoted)
-                continue;
-            name = FromAnsi(*quoted);
+            name = std::u16string();
+        } else if (auto quoted = TakeQuoted(rest)) {
+            name = ExactText(*quoted);
         }
         rest = TrimLeft(rest);
-        if (rest.empty() || rest.front() != '=')
+        if (!name || rest.empty() || rest.front() != '=') {
+            document.lines.push_back(std::move(entry));
             continue;
+        }
         rest.remove_prefix(1);
         std::string data(TrimLeft(rest));
         if (data.rfind("hex", 0) == 0) {
             while (!data.empty() && data.back() == '\\' && i + 1 < lines.size()) {
                 data.pop_back();
-                data += TrimRight(TrimLeft(lines[++i]));
+                ++i;
+                data += TrimRight(TrimLeft(lines[i]));
+                entry.text += '\n';
+                entry.text += lines[i];
             }
         }
-        auto value = ParseData(data);
-        if (!value)
-            continue;
-        auto existing = std::find_if(current->values.begin(), current->values.end(),
-                                     [&](const auto& entry) { return SameRegName(entry.first, name); });
-        if (existing == current->values.end())
-            current->values.emplace_back(name, std::move(*value));
-        else
-            existing->second = std::move(*value);
+        if (auto value = ParseData(data)) {
+            entry.kind = RegLine::Kind::Value;
+            entry.valueName = *name;
+            RegValueEntry& stored = document.Keys()[current].Set(*name, *value);
+            stored.loaded = std::move(*value);
+            stored.line = document.lines.size();
+        }
+        document.lines.push_back(std::move(entry));
     }
     return document;
 }
 
 std::string FormatRegistryText(const RegDocument& document)
 {
-    std::vector<const RegKeyEntry*> keys;
-    for (const auto& key : document.keys)
-        keys.push_back(&key);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const RegKeyEntry* a, const RegKeyEntry* b) { return KeyBefore(a->path, b->path); });
+    const auto& keys = document.Keys();
+    // Where each key's new values go: after its first header (the default value) and after the last line of
+    // its sections that is not blank (the others).
+    std::vector<std::size_t> firstHeader(keys.size(), kNoLine);
+    std::vector<std::size_t> lastContent(keys.size(), kNoLine);
+    for (std::size_t i = 0; i < document.lines.size(); ++i) {
+        const RegLine& line = document.lines[i];
+        if (line.key == kNoLine)
+            continue;
+        if (line.kind == RegLine::Kind::Header && firstHeader[line.key] == kNoLine)
+            firstHeader[line.key] = i;
+        if (!TrimLeft(TrimRight(line.text)).empty())
+            lastContent[line.key] = i;
+    }
+    const auto appendNew = [](std::string& out, const RegKeyEntry& key, bool defaultValue) {
+        for (const auto& entry : key.Values()) {
+            if (entry.line == kNoLine && entry.name.empty() == defaultValue)
+                out += FormatValue(entry.name, entry.value);
+        }
+    };
 
-    std::string out = std::string(kHeader) + "\n\n";
-    for (const RegKeyEntry* key : keys) {
+    std::string out = document.bom;
+    if (document.lines.empty())
+        out += std::string(kHeader) + "\n\n";
+    for (std::size_t i = 0; i < document.lines.size(); ++i) {
+        const RegLine& line = document.lines[i];
+        const RegKeyEntry* key = line.key == kNoLine ? nullptr : &keys[line.key];
+        if (key && key->erased)
+            continue; // the whole section goes with its key
+        if (line.kind == RegLine::Kind::Value) {
+            const RegValueEntry* entry = key->Find(line.valueName);
+            if (!entry)
+                continue; // deleted: every line that set it goes
+            if (entry->line == i && !(entry->loaded && entry->loaded->type == entry->value.type &&
+                                      entry->loaded->data == entry->value.data))
+                out += FormatValue(entry->name, entry->value);
+            else
+                out += line.text + "\n"; // unchanged, or a line a later one overrides
+        } else {
+            out += line.text + "\n";
+        }
+        if (key && i == firstHeader[line.key])
+            appendNew(out, *key, true);
+        if (key && i == lastContent[line.key])
+            appendNew(out, *key, false);
+    }
+
+    // Keys new to the file, a key right before its sub-keys.
+    std::vector<const RegKeyEntry*> added;
+    for (const auto& key : keys) {
+        if (!key.loaded && !key.erased)
+            added.push_back(&key);
+    }
+    std::stable_sort(added.begin(), added.end(),
+                     [](const RegKeyEntry* a, const RegKeyEntry* b) { return KeyBefore(a->path, b->path); });
+    for (const RegKeyEntry* key : added) {
+        if (out.size() >= document.bom.size() + 2 && out.compare(out.size() - 2, 2, "\n\n") != 0)
+            out += "\n";
         out += "[" + ToAnsi(key->path) + "]\n";
-        for (const auto& [name, value] : key->values) {
-            if (name.empty())
-                out += FormatValue(name, value);
-        }
-        for (const auto& [name, value] : key->values) {
-            if (!name.empty())
-                out += FormatValue(name, value);
-        }
+        appendNew(out, *key, true);
+        appendNew(out, *key, false);
         out += "\n";
     }
     return out;
 }
 
 } // namespace platform::posix
-
-namespace platform {
-
-RegValue RegValue::String(const std::u16string& text, std::uint32_t type)
-{
-    RegValue value;
-    value.type = type;
-    value.data = posix::Utf16Bytes(text + u'\0');
-    return value;
-}
-
-RegValue RegValue::Dword(std::uint32_t number)
-{
-    RegValue value;
-    value.type = REG_DWORD;
-    value.data = {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
-                  static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
-    return value;
-}
-
-} // namespace platform

@@ -1,12 +1,16 @@
 #include "platform/SharedBlock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/Text.h"
 #include "platform/posix/FileUtil.h"
@@ -34,16 +38,27 @@ std::string FallbackFolder()
     return "/tmp/orvanta-" + std::to_string(::geteuid());
 }
 
+void SetReason(std::string* reason, std::string text)
+{
+    if (reason)
+        *reason = std::move(text);
+}
+
 // The runtime folder: $XDG_RUNTIME_DIR when it is ours and owner-only, else our private folder in /tmp.
-std::optional<std::string> RuntimeFolder(bool create)
+std::optional<std::string> RuntimeFolder(bool create, std::string* reason = nullptr)
 {
     if (auto runtime = posix::EnvPath("XDG_RUNTIME_DIR"); runtime && IsPrivateFolder(*runtime))
         return runtime;
     const std::string fallback = FallbackFolder();
-    if (create && ::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST)
+    if (create && ::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
+        SetReason(reason, fallback + ": " + std::strerror(errno));
         return std::nullopt;
-    if (!IsPrivateFolder(fallback))
+    }
+    if (!IsPrivateFolder(fallback)) {
+        // Someone else may have put a file, a link or a folder of theirs there first.
+        SetReason(reason, fallback + ": not a folder of this user's alone (owner-only, not a link)");
         return std::nullopt;
+    }
     return fallback;
 }
 
@@ -52,17 +67,27 @@ bool IsValidName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-UniqueFd OpenBlockFile(const std::u16string& name, bool create)
+UniqueFd OpenBlockFile(const std::u16string& name, bool create, std::string* reason = nullptr)
 {
     const std::string fileName = ToNative(name);
-    auto folder = RuntimeFolder(create);
-    if (!folder || !IsValidName(fileName))
+    auto folder = RuntimeFolder(create, reason);
+    if (!folder)
         return UniqueFd();
+    if (!IsValidName(fileName)) {
+        SetReason(reason, "not a valid block name: " + fileName);
+        return UniqueFd();
+    }
     UniqueFd dir(::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!dir)
+    if (!dir) {
+        SetReason(reason, *folder + ": " + std::strerror(errno));
         return UniqueFd();
-    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
-    return UniqueFd(::openat(dir.get(), fileName.c_str(), flags, 0600));
+    }
+    // Non-blocking: a FIFO put in the block's place must not hang the open; it is refused as no regular file.
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
+    UniqueFd fd(::openat(dir.get(), fileName.c_str(), flags, 0600));
+    if (!fd)
+        SetReason(reason, *folder + "/" + fileName + ": " + std::strerror(errno));
+    return fd;
 }
 
 bool IsOwnRegularFile(int fd, struct stat& info)
@@ -143,6 +168,59 @@ private:
     bool locked_;
 };
 
+// The contents go when the last creator ends: its read lock on byte 0 becomes a write lock only then.
+void WipeIfLastCreator(int fd, std::uint8_t* data, std::size_t size)
+{
+    CreatorGate gate(fd);
+    if (gate.locked() && Lock(fd, F_WRLCK, 0, false))
+        Wipe(data, size);
+}
+
+// Creators still alive when the process ends by exit() without unwinding (the window system's reaction to a
+// lost display connection is such an exit) are wiped on that way out too.
+struct LiveCreator {
+    int fd;
+    std::uint8_t* data;
+    std::size_t size;
+};
+
+std::mutex& LiveMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<LiveCreator>& LiveCreators()
+{
+    static auto* creators = new std::vector<LiveCreator>(); // never destroyed: still needed by the exit handler
+    return *creators;
+}
+
+void WipeLiveCreatorsAtExit()
+{
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    for (const LiveCreator& creator : LiveCreators())
+        WipeIfLastCreator(creator.fd, creator.data, creator.size);
+}
+
+void AddLiveCreator(const LiveCreator& creator)
+{
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    static const bool registered =
+        std::atexit(WipeLiveCreatorsAtExit) == 0 && std::at_quick_exit(WipeLiveCreatorsAtExit) == 0;
+    (void)registered;
+    LiveCreators().push_back(creator);
+}
+
+void RemoveLiveCreator(const std::uint8_t* data)
+{
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    auto& creators = LiveCreators();
+    creators.erase(std::remove_if(creators.begin(), creators.end(),
+                                  [&](const LiveCreator& creator) { return creator.data == data; }),
+                   creators.end());
+}
+
 } // namespace
 
 std::u16string SharedBlock::PathOf(const std::u16string& name)
@@ -153,34 +231,49 @@ std::u16string SharedBlock::PathOf(const std::u16string& name)
 
 std::unique_ptr<SharedBlock> SharedBlock::Create(const std::u16string& name, std::size_t size)
 {
-    if (size < 2)
+    std::string ignored;
+    return Create(name, size, ignored);
+}
+
+std::unique_ptr<SharedBlock> SharedBlock::Create(const std::u16string& name, std::size_t size, std::string& whyNot)
+{
+    if (size < 2) {
+        whyNot = "a block needs at least two bytes";
         return nullptr;
-    UniqueFd fd = OpenBlockFile(name, true);
+    }
+    UniqueFd fd = OpenBlockFile(name, true, &whyNot);
+    if (!fd)
+        return nullptr;
+    const std::string path = ToNative(PathOf(name));
+    const auto fail = [&](const char* what) {
+        whyNot = path + ": " + what;
+        return nullptr;
+    };
     struct stat info {};
-    if (!fd || !IsOwnRegularFile(fd.get(), info))
-        return nullptr;
+    if (!IsOwnRegularFile(fd.get(), info))
+        return fail("not a file of this user");
     if ((info.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0)
-        return nullptr;
+        return fail(std::strerror(errno));
 
     Mapping mapping;
     {
         CreatorGate gate(fd.get());
         if (!gate.locked())
-            return nullptr;
+            return fail("cannot be locked");
         const bool joining = CreatorRuns(fd.get());
         if (joining) {
             if (::fstat(fd.get(), &info) != 0 || static_cast<std::size_t>(info.st_size) < size)
-                return nullptr;
+                return fail("held by another creator, but too small");
         } else if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
-            return nullptr;
+            return fail(std::strerror(errno));
         }
         if (!Map(fd.get(), size, mapping))
-            return nullptr;
+            return fail(std::strerror(errno));
         // A block that no creator held is a left-over (its creator was killed): start from zero.
         if (!joining)
             Wipe(mapping.data, size);
         if (!Lock(fd.get(), F_RDLCK, 0, false))
-            return nullptr;
+            return fail("cannot be locked");
     }
     return std::unique_ptr<SharedBlock>(new SharedBlock(fd.release(), mapping.release(), size, true));
 }
@@ -201,15 +294,15 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(const std::u16string& name, std::
 SharedBlock::SharedBlock(int fd, std::uint8_t* data, std::size_t size, bool creator)
     : fd_(fd), data_(data), size_(size), creator_(creator)
 {
+    if (creator_)
+        AddLiveCreator(LiveCreator{fd_, data_, size_});
 }
 
 SharedBlock::~SharedBlock()
 {
     if (creator_) {
-        CreatorGate gate(fd_);
-        // Our read lock turns into a write lock only when no other creator holds byte 0: we are the last.
-        if (gate.locked() && Lock(fd_, F_WRLCK, 0, false))
-            Wipe(data_, size_);
+        RemoveLiveCreator(data_);
+        WipeIfLastCreator(fd_, data_, size_);
     }
     ::munmap(data_, size_);
     ::close(fd_);

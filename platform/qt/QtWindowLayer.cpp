@@ -203,6 +203,12 @@ int QtWindowLayer::TrackPopupMenu(const PopupMenuRequest& request)
         text.replace(QLatin1Char('&'), QLatin1String("&&"));
         menu.addAction(text)->setData(static_cast<int>(i + 1));
     }
+    // An empty menu still shows, as an empty box that closes like any menu: Qt would open it with no size, so
+    // that it could not be seen while it holds the pointer and the keyboard.
+    if (request.items.empty()) {
+        const int line = menu.fontMetrics().height();
+        menu.setMinimumSize(line * 6, line / 2);
+    }
     QPoint at(request.point.x, request.point.y);
     if (request.rightAligned)
         at.rx() -= menu.sizeHint().width();

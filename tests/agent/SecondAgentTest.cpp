@@ -1,7 +1,11 @@
-// The real agent program as the first agent: a second one joins its block, and its end takes the block away.
+// The real agent program as the first agent: a second one joins its block, and its end takes the block away,
+// also when the end is a signal.
 #include <QProcess>
+#include <csignal>
 #include <filesystem>
+#include <sstream>
 
+#include "platform/Text.h"
 #include "tests/agent/AgentFixture.h"
 
 namespace {
@@ -36,6 +40,19 @@ protected:
         });
         return ready;
     }
+    // The block file's bytes as they lie on disk (readers would refuse a block without its creator).
+    static std::string BlockFileBytes()
+    {
+        return testing_support::ReadFile(platform::ToNative(platform::SharedBlock::PathOf(SessionKeyMapping::kName)));
+    }
+    static void PublishTestKey()
+    {
+        std::uint8_t key[16];
+        for (int i = 0; i < 16; ++i)
+            key[i] = static_cast<std::uint8_t>(i * 13 + 1);
+        ASSERT_TRUE(SessionKeyMapping::Publish(key));
+        ASSERT_TRUE(SessionKeyMapping::IsLoggedOn());
+    }
     QProcess warden_;
 };
 
@@ -65,6 +82,40 @@ TEST_F(SecondAgentTest, ASecondAgentKeepsTheLogonOfTheFirst)
     ASSERT_TRUE(warden_.waitForFinished(10000));
     EXPECT_FALSE(BlockReadable());
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+}
+
+// A log-out (SIGHUP), a kill (SIGTERM) or Ctrl+C (SIGINT) ends the agent the normal way: the session key leaves
+// the block before the process goes, and the process still ends by that signal.
+TEST_F(SecondAgentTest, ATerminationSignalWipesTheBlock)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_TRUE(StartWarden()) << signal;
+        PublishTestKey();
+        ASSERT_EQ(::kill(static_cast<pid_t>(warden_.processId()), signal), 0);
+        ASSERT_TRUE(warden_.waitForFinished(20000)) << signal;
+        EXPECT_EQ(warden_.exitStatus(), QProcess::CrashExit) << "ended by the signal " << signal;
+        EXPECT_EQ(BlockFileBytes(), std::string(SessionKeyMapping::kSize, '\0')) << signal;
+    }
+}
+
+// Every program of the suite starts with core files off: the typed key must never reach a core file.
+TEST_F(SecondAgentTest, TheAgentRunsWithoutCoreFiles)
+{
+    ASSERT_TRUE(StartWarden());
+    std::istringstream limits(testing_support::ReadFile("/proc/" + std::to_string(warden_.processId()) + "/limits"));
+    std::string line;
+    bool found = false;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max core file size", 0) != 0)
+            continue;
+        found = true;
+        std::istringstream fields(line.substr(std::string("Max core file size").size()));
+        std::string soft, hard;
+        fields >> soft >> hard;
+        EXPECT_EQ(soft, "0");
+        EXPECT_EQ(hard, "0");
+    }
+    EXPECT_TRUE(found);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "agent/CWardenApp.h"
 #include "core/TopLevelGuard.h"
+#include "platform/Text.h"
 #include "tests/agent/AgentFixture.h"
 
 namespace {
@@ -161,6 +162,26 @@ TEST_F(AgentTest, AVaultThatCannotBeOpenedEndsTheAgentWithAMessageAndNothingLeft
     EXPECT_EQ(messages_.shown.front().caption, u"Orvanta");
     EXPECT_EQ(messages_.shown.front().text, u"unable to open database");
     EXPECT_FALSE(blockDuringMessage); // the window, its icon and its block were gone before the message
+}
+
+// Another user (or anything else) in the block's place: the agent says where and why, and ends instead of
+// running on with no block, where every logon would fail with a misleading message.
+TEST_F(AgentTest, ABlockThatCannotBeCreatedEndsTheAgentWithThePathAndTheReason)
+{
+    const std::string blockPath = platform::ToNative(platform::SharedBlock::PathOf(SessionKeyMapping::kName));
+    std::filesystem::create_directory(blockPath);
+    CWardenApp app;
+    const int code = RunGuarded([&] {
+        app.InitInstance();
+        return app.ExitCode();
+    });
+    EXPECT_EQ(code, 2);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown.front().caption, u"Orvanta");
+    EXPECT_EQ(messages_.shown.front().icon, platform::MsgIcon::Error);
+    EXPECT_EQ(messages_.shown.front().text, u"Orvanta Daemon cannot create its session block: " +
+                                      platform::FromNative(blockPath + ": Is a directory"));
+    EXPECT_FALSE(std::filesystem::exists(home_.VaultFile())) << "the run ended before the vault";
 }
 
 } // namespace

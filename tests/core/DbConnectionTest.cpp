@@ -1,6 +1,5 @@
 #include "core/DbConnection.h"
 
-#include <chrono>
 #include <memory>
 #include <sys/stat.h>
 
@@ -135,7 +134,7 @@ TEST_F(DbConnectionTest, ExecuteReadsOnlyTheFirstRowAndQueryIntNeedsARowAndAColu
     EXPECT_THAT([&] { db.QueryInt(u"select A from T where A > 100;"); },
                 ThrowsMessage<database_error>(StrEq("nothing to read")));
     EXPECT_THAT([&] { db.QueryInt("PRAGMA user_version=3;"); },
-                ThrowsMessage<std::out_of_range>(StrEq("index out of range")));
+                ThrowsMessage<database_error>(StrEq("index out of range")));
 }
 
 TEST_F(DbConnectionTest, EngineFailuresCarryTheEngineMessage)
@@ -178,10 +177,10 @@ TEST_F(DbConnectionTest, AWriteThatMeetsAnotherConnectionsLockFailsAtOnce)
     DbTransaction writing(other, true);
     other.Execute(u"insert into T values(1);");
 
-    const auto start = std::chrono::steady_clock::now();
+    // No busy wait: the engine gives up at once instead of retrying for a while.
+    EXPECT_EQ(db.QueryInt(u"pragma busy_timeout;"), 0);
     EXPECT_THAT([&] { db.Execute(u"insert into T values(2);"); },
                 ThrowsMessage<database_error>(StrEq("database is locked")));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST_F(DbReaderTest, AClosedReaderRefusesEverythingAndABadColumnIsOutOfRange)
     DbReader reader = select.OpenReader();
     ASSERT_TRUE(reader.Next());
     for (int index : {-1, 1})
-        EXPECT_THAT([&] { reader.GetInt(index); }, ThrowsMessage<std::out_of_range>(StrEq("index out of range")));
+        EXPECT_THAT([&] { reader.GetInt(index); }, ThrowsMessage<database_error>(StrEq("index out of range")));
 
     reader.Close();
     reader.Close();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DatabaseError.h"
+#include "core/DbCommand.h"
 #include "core/DbConnection.h"
 #include "platform/Text.h"
 #include "tests/helpers/TempHome.h"
@@ -64,6 +66,23 @@ TEST_F(DbTransactionTest, DestructorSwallowsAFailedRollback)
     db.Execute("rollback;"); // the transaction ends behind the guard's back
     EXPECT_NO_THROW(transaction.reset());
     EXPECT_NO_THROW(DbTransaction(db, true)); // and the connection is usable
+}
+
+TEST_F(DbTransactionTest, OneStatementInItsOwnTransactionCommitsOrLeavesNothing)
+{
+    sqlite3x::ExecuteInTransaction(db, u"insert into T values(?);", [](sqlite3x::DbCommand& c) { c.BindInt(1, 7); });
+    sqlite3x::ExecuteInTransaction(db, u"insert into T values(8);");
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_THROW(sqlite3x::ExecuteInTransaction(db, u"insert into Missing values(1);"), sqlite3x::database_error);
+    // A body that fails after a first statement leaves nothing of it, and no transaction open.
+    EXPECT_THROW(sqlite3x::InTransaction(db,
+                                         [&] {
+                                             db.Execute(u"insert into T values(9);");
+                                             db.Execute(u"insert into Missing values(1);");
+                                         }),
+                 sqlite3x::database_error);
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_NO_THROW(DbTransaction(db, true));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/LaunchTool.h"
 #include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/TempHome.h"
+#include "tests/helpers/WaitFor.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ TEST_F(LaunchToolTest, WaitsForTheToolAndReturnsItsCode)
 TEST_F(LaunchToolTest, StartsWithoutWaiting)
 {
     ASSERT_TRUE(LaunchTool(u"Keysmith.exe"));
-    for (int i = 0; i < 100 && ReadFile(log).empty(); ++i)
-        usleep(20000);
+    testing_support::WaitFor([&] { return !ReadFile(log).empty(); });
     EXPECT_EQ(ReadFile(log), "Keysmith\n");
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -13,6 +16,7 @@
 #include <openssl/sha.h>
 #include <sqlite3.h>
 
+#include "core/DatabaseError.h"
 #include "core/SessionKeyMapping.h"
 #include "tests/helpers/TempHome.h"
 
@@ -202,6 +206,56 @@ TEST_F(MasterKeyStoreTest, OpenCreatesTheTableOnceInAnOwnerOnlyVault)
     again.Close();
 }
 
+// No documents folder: no temporary database that would "store" a key and lose it at once.
+TEST_F(MasterKeyStoreTest, WithoutADocumentsFolderOpenRefusesAndSaysWhy)
+{
+    unsetenv("HOME");
+    MasterKeyStore store;
+    EXPECT_THAT([&] { store.Open(); }, testing::ThrowsMessage<sqlite3x::database_error>(testing::StrEq(
+                                           "unable to open database: there is no documents folder (HOME is not set)")));
+}
+
+// A data folder or vault that another user owns or may write (a shared documents folder): refused before a
+// byte is read or written, with the path and the reason.
+TEST_F(MasterKeyStoreTest, AVaultInSomeoneElsesReachIsRefused)
+{
+    const std::string folder = home.DataFolder(), file = home.VaultFile();
+    const uid_t other = geteuid() + 4242;
+    struct Case {
+        const char* name;
+        std::function<int()> plant; // 0 when planted
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"folder open to all", [&] { return chmod(folder.c_str(), 0777); }, folder, "it can be written by other users"},
+        {"sticky shared folder", [&] { return chmod(folder.c_str(), 01777); }, folder,
+         "it can be written by other users"},
+        {"group may write the folder", [&] { return chmod(folder.c_str(), 0770); }, folder,
+         "it can be written by other users"},
+        {"vault open to all", [&] { return chmod(file.c_str(), 0666); }, file, "it can be written by other users"},
+        {"another user's folder", [&] { return chown(folder.c_str(), other, static_cast<gid_t>(-1)); }, folder,
+         "it is owned by another user"},
+        {"another user's vault", [&] { return chown(file.c_str(), other, static_cast<gid_t>(-1)); }, file,
+         "it is owned by another user"},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.name).find("another user") != std::string::npos && geteuid() != 0)
+            continue; // only root can hand a file to another user; the mode cases run everywhere
+        testing_support::WriteFile(file, "");
+        ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+        ASSERT_EQ(c.plant(), 0) << c.name;
+        MasterKeyStore store;
+        EXPECT_THAT([&] { store.Open(); }, testing::ThrowsMessage<sqlite3x::database_error>(
+                                               testing::StrEq("unable to open database: " + c.path + ": " + c.reason)))
+            << c.name;
+        EXPECT_EQ(testing_support::ReadFile(file), "") << c.name << ": nothing written into it";
+        ASSERT_EQ(chown(folder.c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chown(file.c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+    }
+}
+
 TEST_F(MasterKeyStoreTest, RoundTripIsReadableByAnIndependentReader)
 {
     const auto agent = SessionKeyMapping::Create();
@@ -287,8 +341,8 @@ TEST_F(MasterKeyStoreTest, RightKeyWithoutTheAgentPublishesNothing)
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
 }
 
-// Vaults written without a check row, as every vault before it: the wrapped key's length decides.
-TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksAsItAlwaysDid)
+// A stored vault may have no check row: the wrapped key's length decides.
+TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksByTheWrappedKeyAlone)
 {
     const Bytes sessionKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     Bytes longer = sessionKey;

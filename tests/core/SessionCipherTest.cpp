@@ -1,3 +1,4 @@
+#include "core/SessionCipher.h"
 #include "core/KeyCipher.h"
 #include "core/SessionKeyMapping.h"
 

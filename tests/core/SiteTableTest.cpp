@@ -1,5 +1,6 @@
 #include "core/SiteTable.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,7 +124,8 @@ TEST_F(SiteTableTest, OpenWithoutADocumentsFolderRaisesInsteadOfUsingATemporaryD
 {
     unsetenv("HOME");
     SiteTable table;
-    EXPECT_THROW(table.Open(), sqlite3x::database_error);
+    EXPECT_THAT([&] { table.Open(); }, testing::ThrowsMessage<sqlite3x::database_error>(testing::StrEq(
+                                           "unable to open database: there is no documents folder (HOME is not set)")));
 }
 
 TEST_F(SiteTableTest, FirstRowOfANameWinsTheCacheLastRowWinsTheShortcut)

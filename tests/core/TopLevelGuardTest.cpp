@@ -38,8 +38,11 @@ TEST(TopLevelGuard, ADatabaseErrorIsShownAndEndsWithCodeTwo)
     EXPECT_EQ(shown[1].text,
               u"unable to open database\n/home/u/Documents/Orvanta/Orvanta.dbx: the folder is read-only");
 
-    // Anything else is not the database layer's to report.
-    EXPECT_THROW(RunGuarded([]() -> int { throw std::logic_error("bug"); }), std::logic_error);
+    // Any other standard error is the last resort's: shown the same way, never an abort.
+    EXPECT_EQ(RunGuarded([]() -> int { throw std::out_of_range("vector::at"); }), 2);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].text, u"vector::at");
+    EXPECT_EQ(shown[2].caption, u"Orvanta");
     platform::SetMessageHandler({});
 }
 

@@ -28,6 +28,7 @@ TempHome::TempHome()
     for (const auto& folder : {DataFolder(), ConfigHome(), DataHome(), SystemConfig(), RuntimeDir()})
         fs::create_directories(folder);
     fs::permissions(RuntimeDir(), fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(DataFolder(), fs::perms::owner_all, fs::perm_options::replace); // as the install step makes it
     setenv("HOME", Home().c_str(), 1);
     setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
     setenv("XDG_DATA_HOME", DataHome().c_str(), 1);

@@ -1,5 +1,8 @@
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -291,5 +294,22 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"NoArgument", {"Keysmith"}, u""}, ArgumentCase{"EmptyArgument", {"Keysmith", ""}, u""},
         ArgumentCase{"MoreThanTwentyFivePieces", ManyArguments(), u"/opt/Orvanta Suite"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The real program: Qt's own options ("-style Fusion") are Qt's; the first of the program's arguments is the
+// installation folder.
+TEST_F(KeysmithTest, QtOptionsAreNotTheProgramsArguments)
+{
+    QProcess keysmith;
+    keysmith.start(QStringLiteral(KEYSMITH_PROGRAM), {"-style", "Fusion", "/opt/Orvanta Suite"});
+    ASSERT_TRUE(keysmith.waitForStarted(5000));
+    std::u16string setupPath;
+    QElapsedTimer clock;
+    clock.start();
+    while (!VaultPaths::ReadSetupPath(setupPath) && clock.elapsed() < 20000 && keysmith.state() == QProcess::Running)
+        QThread::msleep(50);
+    keysmith.kill();
+    keysmith.waitForFinished(5000);
+    EXPECT_EQ(setupPath, u"/opt/Orvanta Suite");
+}
 
 } // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/DatabaseError.h"
+#include "core/DbConnection.h"
 #include "core/MasterKeyStore.h"
 #include "core/SessionKeyMapping.h"
+#include "core/TopLevelGuard.h"
 #include "core/VaultPaths.h"
 #include "logon/CUnlockerApp.h"
 #include "logon/CUnlockerDlg.h"
@@ -89,17 +91,54 @@ TEST_F(UnlockerTest, RightKeyWithCreatorRunningLogsOnByEnter)
     EXPECT_TRUE(testing_support::ReadFile(log_).empty()) << "no setup tool while a key exists";
 }
 
-TEST_F(UnlockerTest, RightKeyWithoutCreatorIsAnError)
+// No agent, or a block the agent could not create: the right key is not called wrong; the session is unavailable.
+TEST_F(UnlockerTest, RightKeyWithoutCreatorSaysTheSessionIsUnavailable)
 {
     CreateKey(u"right key");
     const int code = Run([this](CUnlockerDlg& dlg) {
-        EXPECT_TRUE(TryKey(dlg, "right key"));
+        EXPECT_TRUE(TryKey(dlg, "wrong key"));
         ExpectKeyError(dlg, 1);
+        EXPECT_TRUE(TryKey(dlg, "right key"));
+        ASSERT_EQ(messages_.shown.size(), 2u);
+        const auto& message = messages_.shown.back();
+        EXPECT_EQ(message.text, u"The session is unavailable: Orvanta Daemon is not running or cannot hold the "
+                                u"session key.");
+        EXPECT_EQ(message.caption, u"Orvanta Information");
+        EXPECT_EQ(message.icon, platform::MsgIcon::Error);
+        EXPECT_EQ(message.owner, static_cast<const QWidget*>(&dlg));
         EXPECT_EQ(Field(dlg)->text(), "right key") << "the typed text stays for another try";
         dlg.SendClicked(ui::IDCANCEL);
     });
     EXPECT_EQ(code, 2);
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+}
+
+// A damaged master key table (too few columns, or a view in its place) is a database error the top-level guard
+// shows, exit code 2: never an abort with the typed key in memory.
+TEST_F(UnlockerTest, ADamagedKeyTableEndsWithTheMessageAndCodeTwo)
+{
+    const char* const damages[] = {"create table MK_TB(NUM);", "create view MK_TB as select 0 as NUM, 1 as MK;"};
+    for (const char* damage : damages) {
+        testing_support::TempHome home;
+        {
+            sqlite3x::DbConnection db;
+            db.Open(platform::FromNative(home.VaultFile()));
+            db.Execute(damage);
+            db.Execute("create table Filler(A);");
+            if (std::string(damage).find("table") != std::string::npos)
+                db.Execute("insert into MK_TB values(0);");
+        }
+        MessageRecorder messages;
+        CUnlockerApp app;
+        const int code = RunGuarded([&] {
+            app.InitInstance();
+            return app.ExitCode();
+        });
+        EXPECT_EQ(code, 2) << damage;
+        ASSERT_EQ(messages.shown.size(), 1u) << damage;
+        EXPECT_EQ(messages.shown[0].text, u"index out of range") << damage;
+        EXPECT_EQ(messages.shown[0].caption, u"Orvanta") << damage;
+    }
 }
 
 TEST_F(UnlockerTest, WrongAndEmptyKeysAreErrorsUntilTheRightOne)

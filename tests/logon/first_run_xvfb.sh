@@ -47,7 +47,8 @@ window() {
     local id
     id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || fail "no window '$1'"
     xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.5
+    # Typing starts once the window holds the keyboard focus.
+    for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && break; sleep 0.05; done
     if [ -n "$shots" ] && [ -n "${2:-}" ]; then import -window "$id" "$shots/$2"; fi
     echo "$id"
 }

@@ -86,4 +86,17 @@ TEST_F(IniFile, WriteFailsWithoutFolderOrWithLineBreaks)
     EXPECT_NE(stat(path.c_str(), &info), 0);
 }
 
+// A FIFO (or a folder) in a settings file's place is not waited on: reads give the default, writes refuse and
+// leave it where it is.
+TEST_F(IniFile, AnythingButARegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(Read(u"Setting", u"SetupPath"), u"<default>");
+    EXPECT_EQ(platform::ReadIniInt(file, u"Setting", u"Mode", 7), 7);
+    EXPECT_FALSE(platform::WriteIniString(file, u"Setting", u"SetupPath", u"/opt"));
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 } // namespace

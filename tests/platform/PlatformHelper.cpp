@@ -4,6 +4,9 @@
 //   read NAME SIZE COUNT        prints the first COUNT bytes in hex, or "none" (exit 1)
 //   regwrite PREFIX COUNT       sets COUNT values PREFIX0.. under HKEY_CURRENT_USER\software\Race
 //   fds FILE                    writes the numbers of its open descriptors above 2 into FILE
+//   exit NAME SIZE HOW          creates the block, writes 01 ff into it, prints "ready"; when stdin closes it
+//                               ends by HOW ("exit" or "quick_exit") with the block still held
+//   nodump                      disables core dumps, prints the dumpable flag and the core size limits
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -12,6 +15,10 @@
 #include <string>
 #include <unistd.h>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include "platform/ProcessSafety.h"
 #include "platform/Registry.h"
 #include "platform/SharedBlock.h"
 #include "platform/Text.h"
@@ -67,6 +74,33 @@ int RegWrite(const std::string& prefix, std::size_t count)
     return 0;
 }
 
+int ExitHolding(const std::string& name, std::size_t size, const std::string& how)
+{
+    auto block = platform::SharedBlock::Create(platform::FromNative(name), size);
+    if (!block)
+        return 1;
+    block->data()[0] = 0x01;
+    block->data()[1] = 0xff;
+    std::cout << "ready" << std::endl;
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    static auto* leftOpen = block.release(); // never destroyed: only the exit path may wipe it
+    (void)leftOpen;
+    if (how == "quick_exit")
+        std::quick_exit(0);
+    std::exit(0);
+}
+
+int NoDump()
+{
+    platform::DisableCoreDumps();
+    struct rlimit core {};
+    ::getrlimit(RLIMIT_CORE, &core);
+    std::cout << ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) << ' ' << core.rlim_cur << ' ' << core.rlim_max << std::endl;
+    return 0;
+}
+
 int Fds(const std::string& file)
 {
     std::string list;
@@ -99,6 +133,10 @@ int main(int argc, char** argv)
         return RegWrite(argv[2], Number(argv[3]));
     if (command == "fds" && argc == 3)
         return Fds(argv[2]);
+    if (command == "exit" && argc == 5)
+        return ExitHolding(argv[2], Number(argv[3]), argv[4]);
+    if (command == "nodump" && argc == 2)
+        return NoDump();
     std::cerr << "usage: see the top of PlatformHelper.cpp\n";
     return 64;
 }

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/TempHome.h"
+#include "tests/helpers/WaitFor.h"
 
 namespace {
 
@@ -105,13 +106,9 @@ TEST(Process, UnwaitedChildIsReaped)
     ASSERT_TRUE(platform::StartProcess(kChild, {u"--exit", u"5"}, false, code));
     unsetenv("ORVANTA_TEST_LOG");
     EXPECT_EQ(code, 42);
-    for (int i = 0; i < 100 && ReadFile(log).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testing_support::WaitFor([&] { return !ReadFile(log).empty(); });
     EXPECT_EQ(ReadFile(log), "test_child --exit 5\n");
-    int zombies = 1;
-    for (int i = 0; i < 100 && (zombies = ZombieChildren()) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(zombies, 0);
+    EXPECT_TRUE(testing_support::WaitFor([] { return ZombieChildren() == 0; })) << "the ended child was reaped";
 }
 
 TEST(Process, OpenAddressRefusesOptionLikeAddresses)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -148,6 +149,111 @@ TEST_F(Registry, KeysCompareCaseInsensitivelyAndKeepTheirCase)
     EXPECT_TRUE(RegKeyExists(Hive::CurrentUser, u"Software"));
     EXPECT_FALSE(RegDeleteKey(Hive::CurrentUser, u"Software\\Orvanta"));
     EXPECT_FALSE(RegCreateKey(Hive::CurrentUser, u"Software\\\\Empty level"));
+}
+
+TEST_F(Registry, AWriteKeepsEveryLineItDoesNotChange)
+{
+    // What a hand edit leaves: comments, numbers the reader does not take, a string over two lines, a deletion
+    // entry, a key whose name is not valid UTF-8, a second section of one key, Windows line ends.
+    const std::string kept = "Windows Registry Editor Version 5.00\r\n"
+                             "\r\n"
+                             "; my settings\r\n"
+                             "[HKEY_CURRENT_USER\\Software]\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Orvanta]\r\n"
+                             "\"Ten\"=dword:0123456789\r\n"
+                             "\"Minus\"=dword:-1\r\n"
+                             "\"Two\"=\"first\r\n"
+                             "second\"\r\n"
+                             "\"Mode\" = dword:0000000A\r\n"
+                             "\"Long\"=hex:00,01,02,\\\r\n"
+                             "  03,04\r\n"
+                             "\r\n"
+                             "[-HKEY_CURRENT_USER\\Software\\Old]\r\n"
+                             "\"Gone\"=\"x\"\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Caf\xe9]\r\n"
+                             "\"Latin1\"=dword:00000001\r\n"
+                             "[HKEY_CURRENT_USER\\software\\orvanta]\r\n"
+                             "\"Later\"=\"second section\"\r\n";
+    WriteFile(userFile, kept);
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added", RegValue::Dword(7)));
+    EXPECT_EQ(ReadFile(userFile), "Windows Registry Editor Version 5.00\r\n"
+                                  "\r\n"
+                                  "; my settings\r\n"
+                                  "[HKEY_CURRENT_USER\\Software]\r\n"
+                                  "[HKEY_CURRENT_USER\\Software\\Orvanta]\r\n"
+                                  "\"Ten\"=dword:0123456789\r\n"
+                                  "\"Minus\"=dword:-1\r\n"
+                                  "\"Two\"=\"first\r\n"
+                                  "second\"\r\n"
+                                  "\"Mode\" = dword:0000000A\r\n"
+                                  "\"Long\"=hex:00,01,02,\\\r\n"
+                                  "  03,04\r\n"
+                                  "\r\n"
+                                  "[-HKEY_CURRENT_USER\\Software\\Old]\r\n"
+                                  "\"Gone\"=\"x\"\r\n"
+                                  "[HKEY_CURRENT_USER\\Software\\Caf\xe9]\r\n"
+                                  "\"Latin1\"=dword:00000001\r\n"
+                                  "[HKEY_CURRENT_USER\\software\\orvanta]\r\n"
+                                  "\"Later\"=\"second section\"\r\n"
+                                  "\"Added\"=dword:00000007\n");
+
+    // A changed value takes its own line's place; a deleted one takes its lines with it; nothing else moves.
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"mode", RegValue::Dword(11)));
+    ASSERT_TRUE(RegDeleteValue(Hive::CurrentUser, u"Software\\Orvanta", u"Long"));
+    ASSERT_TRUE(RegDeleteValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added"));
+    std::string expected = kept;
+    expected.replace(expected.find("\"Mode\" = dword:0000000A\r\n"),
+                     std::string("\"Mode\" = dword:0000000A\r\n").size(), "\"Mode\"=dword:0000000b\n");
+    expected.erase(expected.find("\"Long\""), std::string("\"Long\"=hex:00,01,02,\\\r\n  03,04\r\n").size());
+    EXPECT_EQ(ReadFile(userFile), expected);
+    EXPECT_TRUE(*RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Mode") == RegValue::Dword(11));
+    EXPECT_TRUE(*RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Later") ==
+                RegValue::String(u"second section"));
+
+    // Deleting a key takes its sections; the lines around them stay.
+    ASSERT_TRUE(RegDeleteKey(Hive::CurrentUser, u"Software\\Orvanta"));
+    EXPECT_EQ(ReadFile(userFile), "Windows Registry Editor Version 5.00\r\n"
+                                  "\r\n"
+                                  "; my settings\r\n"
+                                  "[HKEY_CURRENT_USER\\Software]\r\n"
+                                  "[-HKEY_CURRENT_USER\\Software\\Old]\r\n"
+                                  "\"Gone\"=\"x\"\r\n"
+                                  "[HKEY_CURRENT_USER\\Software\\Caf\xe9]\r\n"
+                                  "\"Latin1\"=dword:00000001\r\n");
+}
+
+// 20,000 keys of five values each (about 1.5 MB, a start of the agent took minutes when this was quadratic): read
+// and written in linear time, well inside the test's time-out.
+TEST_F(Registry, ALargeHiveIsReadAndWrittenInLinearTime)
+{
+    constexpr int kKeys = 20000;
+    std::string text = "Windows Registry Editor Version 5.00\n\n";
+    for (int key = 0; key < kKeys; ++key) {
+        text += "[HKEY_CURRENT_USER\\Software\\Many\\Key" + std::to_string(key) + "]\n";
+        for (int value = 0; value < 5; ++value)
+            text += "\"Value" + std::to_string(value) + "\"=dword:0000000" + std::to_string(value) + "\n";
+    }
+    WriteFile(userFile, text);
+    EXPECT_TRUE(*RegQueryValue(Hive::CurrentUser, u"software\\many\\key19999", u"value4") == RegValue::Dword(4));
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Many\\Key0", u"Value0", RegValue::Dword(5)));
+    ASSERT_TRUE(
+        RegSetValue(Hive::CurrentUser, u"Software\\Many\\Key" + std::u16string(u"20000"), u"New", RegValue::Dword(1)));
+    EXPECT_TRUE(*RegQueryValue(Hive::CurrentUser, u"Software\\Many\\Key0", u"Value0") == RegValue::Dword(5));
+    EXPECT_TRUE(RegKeyExists(Hive::CurrentUser, u"Software\\Many\\Key20000"));
+}
+
+// A FIFO (or anything but a regular file) in a hive's place is neither waited on, read nor written over.
+TEST_F(Registry, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting)
+{
+    WriteFile(userFile, "");
+    ASSERT_EQ(::unlink(userFile.c_str()), 0);
+    ASSERT_EQ(::mkfifo(userFile.c_str(), 0600), 0);
+    EXPECT_EQ(RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Mode"), std::nullopt);
+    EXPECT_FALSE(RegKeyExists(Hive::CurrentUser, u"Software"));
+    EXPECT_FALSE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"Mode", RegValue::Dword(1)));
+    struct stat info {};
+    ASSERT_EQ(::lstat(userFile.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing)

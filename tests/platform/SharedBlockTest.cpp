@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 
 #include "platform/SharedBlock.h"
@@ -140,6 +141,40 @@ TEST_F(SharedBlockTest, RuntimeFolderMustBePrivate)
         EXPECT_EQ(info.st_mode & 0777, 0700u);
         block.reset();
         unlink(fallback.c_str());
+    }
+}
+
+// A process that ends by exit() or quick_exit() while it holds the block (as the window system ends a program
+// whose display connection broke) still wipes it on the way out.
+TEST_F(SharedBlockTest, ExitWithTheBlockStillHeldWipesIt)
+{
+    for (const char* how : {"exit", "quick_exit"}) {
+        ChildProcess holder({HelperPath("platform_helper"), "exit", kNameText, "1024", how});
+        ASSERT_EQ(holder.ReadLine(), "ready") << how;
+        EXPECT_EQ(ReadInOtherProcess(), "01ff0000\n") << how;
+        holder.CloseInput();
+        const int status = holder.Wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << how;
+        EXPECT_EQ(testing_support::ReadFile(path), std::string(1024, '\0')) << how;
+    }
+}
+
+// Whatever stands in the block's place (a folder, a FIFO, another's link) fails the creation with the path
+// and the reason, without waiting.
+TEST_F(SharedBlockTest, ACreatorThatCannotCreateSaysWhereAndWhy)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"folder", [&] { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+        {"fifo", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"link", [&] { ASSERT_EQ(symlink("/nowhere", path.c_str()), 0); }},
+    };
+    for (const auto& [name, plant] : cases) {
+        plant();
+        std::string whyNot;
+        EXPECT_EQ(SharedBlock::Create(kName, 1024, whyNot), nullptr) << name;
+        EXPECT_EQ(whyNot.rfind(path + ": ", 0), 0u) << name << ": " << whyNot;
+        EXPECT_GT(whyNot.size(), path.size() + 2) << name;
+        ASSERT_EQ(::remove(path.c_str()), 0) << name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/MessageService.h"
 #include "platform/SystemVersion.h"
+#include "tests/helpers/ChildProcess.h"
 
 namespace {
 
@@ -14,6 +15,15 @@ TEST(SystemVersion, IsNotWindowsNt)
     ASSERT_TRUE(QuerySystemVersion(version));
     EXPECT_FALSE(version.isNt);
     EXPECT_GT(version.major, 0u);
+}
+
+// In a process of its own: not dumpable (no core file, no ptrace or /proc/<pid>/mem for the user's other
+// processes) and a core size limit of 0 that the process cannot raise again.
+TEST(ProcessSafety, CoreDumpsAreOffForGood)
+{
+    const auto result = testing_support::RunToEnd({testing_support::HelperPath("platform_helper"), "nodump"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "0 0 0\n");
 }
 
 TEST(MessageService, FallbackPrintsAndGivesTheDefaultAnswer)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/Text.h"
 
 namespace {
@@ -20,6 +23,23 @@ TEST(Text, DropsInvalidSequencesWhateverTheLocale)
     const char16_t loneSurrogate[] = {u'x', char16_t(0xD800), 0};
     EXPECT_EQ(platform::ToAnsi(loneSurrogate), "x");
     EXPECT_EQ(platform::ToAnsi(u""), "");
+}
+
+TEST(Text, Utf16LittleEndianBytesLowByteFirst)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    const std::u16string text = u"A\u00e9\U0001F511";
+    const Bytes bytes = {0x41, 0x00, 0xe9, 0x00, 0x3d, 0xd8, 0x11, 0xdd};
+    EXPECT_EQ(platform::ToUtf16Le(text), bytes);
+    EXPECT_EQ(platform::FromUtf16Le(bytes.data(), bytes.size()), text);
+    EXPECT_EQ(platform::FromUtf16Le(bytes.data(), 3), u"A") << "an odd last byte is dropped";
+    EXPECT_TRUE(platform::ToUtf16Le(u"").empty());
+
+    // Copies stop at the capacity, even inside a unit; the bytes beyond are left as they were.
+    Bytes out(5, 0xAA);
+    EXPECT_EQ(platform::CopyUtf16Le(text, out.data(), 3), 3u);
+    EXPECT_EQ(out, (Bytes{0x41, 0x00, 0xe9, 0xAA, 0xAA}));
+    EXPECT_EQ(platform::CopyUtf16Le(u"A", out.data(), out.size()), 2u);
 }
 
 } // namespace

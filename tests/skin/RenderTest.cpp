@@ -161,6 +161,29 @@ TEST_F(RenderTest, TransparentColourIsCutFromTheTitleBarOnly)
     EXPECT_TRUE(shape.contains(QPoint(x, dialog.height() - 1)));
 }
 
+// A theme with absurd numbers still draws a frame (of its clamped numbers), with no overflow on the way.
+TEST_F(RenderTest, AbsurdThemeNumbersDrawAFrame)
+{
+    ThemeFolder theme(home.Root() + "/theme");
+    theme.WriteFull();
+    theme.Ini(ThemeFolder::FrameSection() +
+              "TopTopHeight=1000000000\nTopBotHeight=1000000000\nLeftTopHeight=-2147483648\n"
+              "LeftBotHeight=2147483647\nBottomTopHeight=1000000000\nTextShift=-2147483648\n"
+              "TextShiftVert=1000000000\nButtonImgCount=1000000000\nButtonCount=1\n"
+              "[Button0]\nButtonImage=close.bmp\nAction=0\nXCoord=-2147483648\nYCoord=-2147483648\n"
+              "[Buttons]\nBitmap=button.bmp\nTopHeight=1000000000\nBottomHeight=1000000000\n"
+              "LeftWidth=-2147483648\nRightWidth=2147483647\n");
+    ASSERT_TRUE(ApplySkin(dialog, theme.ThemePath(), skinWin, bitmap));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    skinWin.SetActive(true);
+    const QImage shot = dialog.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(skinWin.Theme().LeftWidth() + 5, 3), kActive) << "title bar";
+    EXPECT_EQ(shot.pixelColor(1, shot.height() / 2), kActive) << "left border";
+    (void)skinWin.HitTest(QPoint(shot.width() - 2, 2), shot.size());
+    EXPECT_TRUE(skinWin.CloseRect(shot.size()).left() > shot.width()) << "the button lies where its number says";
+}
+
 TEST_F(RenderTest, WithoutThemeTheWindowKeepsTheStandardLook)
 {
     const std::u16string missing = platform::FromNative(home.Root() + "/none/theme.ini");

@@ -95,6 +95,30 @@ TEST_F(ThemeFileTest, CaptionButtonSections)
     EXPECT_EQ(frame.ButtonFrameWidth(*frame.close), 20);
 }
 
+// Absurd numbers are clamped as they are read: lengths to 0..32767, positions to +-32767, counts to 0..1000.
+TEST_F(ThemeFileTest, AbsurdNumbersAreClampedWhenRead)
+{
+    theme.WriteFrameImages();
+    theme.Ini(ThemeFolder::FrameSection() +
+              "TopTopHeight=1000000000\nTopBotHeight=-2147483648\nLeftBotHeight=99999999999\nButtonImgCount=-3\n"
+              "TextShift=-2147483648\nTextShiftVert=2147483647\nButtonCount=1\n"
+              "[Button0]\nButtonImage=close.bmp\nXCoord=-2147483648\nYCoord=1000000000\n"
+              "[Buttons]\nBitmap=button.bmp\nTopHeight=1000000000\nLeftWidth=-2147483648\n");
+    skin::FrameTheme frame;
+    ASSERT_TRUE(skin::LoadFrameTheme(theme.ThemePath(), frame));
+    EXPECT_EQ(frame.topTopHeight, 32767);
+    EXPECT_EQ(frame.topBotHeight, 0);
+    EXPECT_EQ(frame.leftBotHeight, 32767);
+    EXPECT_EQ(frame.buttonImgCount, 0);
+    EXPECT_EQ(frame.textShift, -32767);
+    EXPECT_EQ(frame.textShiftVert, 32767);
+    ASSERT_TRUE(frame.close);
+    EXPECT_EQ(frame.close->xCoord, -32767);
+    EXPECT_EQ(frame.close->yCoord, 32767);
+    EXPECT_EQ(skin::ReadThemeLength(theme.ThemePath(), u"Buttons", u"TopHeight"), 32767);
+    EXPECT_EQ(skin::ReadThemeLength(theme.ThemePath(), u"Buttons", u"LeftWidth"), 0);
+}
+
 TEST_F(ThemeFileTest, AMissingOrBrokenRequiredImageFailsTheFrame)
 {
     const std::pair<const char*, const char*> cases[] = {{"top.bmp", "Top"},

@@ -98,7 +98,7 @@ TEST_F(ButtonTest, ListsEveryEntryOfTheFolderInListingOrder)
     };
     // The order is the file system's listing order, dot names left out.
     std::vector<std::u16string> listed;
-    const auto listing = platform::ListFolder(platform::FromAnsi(Folder()));
+    const auto listing = platform::ListFolderEntries(platform::FromAnsi(Folder()));
     ASSERT_TRUE(listing);
     for (const auto& name : *listing) {
         if (name[0] != u'.')

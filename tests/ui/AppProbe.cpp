@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/DatabaseError.h"
+#include "core/TopLevelGuard.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -40,5 +41,5 @@ public:
 int main(int argc, char** argv)
 {
     CProbeApp app;
-    return app.Run(argc, argv);
+    return app.Run(argc, argv, RunGuarded);
 }

@@ -41,10 +41,13 @@ TEST(AppTest, ADatabaseErrorInInitInstanceIsShownAndEndsWithCodeTwo)
               "Orvanta|unable to open database|" + std::to_string(static_cast<int>(platform::MsgIcon::Error)));
 }
 
-TEST(AppTest, TheCommandLineIsKeptAsStarted)
+// Qt's own options are Qt's: the program's command line is what is left once Qt has taken them out.
+TEST(AppTest, TheCommandLineIsWhatQtLeaves)
 {
     testing_support::TempHome home;
-    EXPECT_EQ(RunProbe({u"-style", u"fusion"}), 3);
+    EXPECT_EQ(RunProbe({u"-style", u"fusion"}), 1);
+    EXPECT_EQ(RunProbe({u"-style", u"fusion", u"/opt/orvanta"}), 2);
+    EXPECT_EQ(RunProbe({u"/opt/orvanta", u"-x"}), 3);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tests/helpers/TempHome.h"
 #include "tests/ui/TestTemplates.h"
 #include "ui/CDialog.h"
+#include "ui/SecretEdit.h"
 
 namespace {
 
@@ -303,6 +304,27 @@ TEST(SecretEditTest, WipingAnEditLeavesNothingToUndo)
         EXPECT_TRUE(edit->text().isEmpty());
         dialog.EndDialog(IDCANCEL);
     });
+}
+
+// The wipe reaches the edit's own buffer because, once the edit is emptied, a copy of its text is that buffer's
+// only holder (public QString behaviour this test pins down for the Qt we build with).
+TEST(SecretEditTest, AfterEmptyingTheEditACopyOfItsTextIsTheBuffersOnlyHolder)
+{
+    testing_support::TempHome home;
+    for (const auto mode : {QLineEdit::Normal, QLineEdit::Password}) {
+        QLineEdit edit;
+        edit.setEchoMode(mode);
+        edit.show();
+        QTest::keyClicks(&edit, "master-key");
+        QString held = edit.text();
+        const QChar* buffer = held.constData();
+        EXPECT_EQ(edit.text().constData(), buffer) << "the copy shares the edit's buffer";
+        edit.setText(QString());
+        EXPECT_TRUE(held.isDetached()) << mode;
+        EXPECT_EQ(held.data(), buffer) << "no copy made: the wipe writes where the text lay";
+        WipeLineEdit(edit); // an empty edit stays empty
+        EXPECT_TRUE(edit.text().isEmpty());
+    }
 }
 
 } // namespace

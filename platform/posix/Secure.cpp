@@ -1,11 +1,11 @@
-#include "core/Secure.h"
+#include "platform/Secure.h"
 
-#include <openssl/crypto.h>
+#include <string.h>
 
 void SecureWipe(void* data, std::size_t size)
 {
     if (data && size)
-        OPENSSL_cleanse(data, size);
+        ::explicit_bzero(data, size);
 }
 
 // Growing to the capacity first makes the whole allocation part of the string (no reallocation happens), so

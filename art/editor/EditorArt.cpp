@@ -1,0 +1,142 @@
+// Draws the editor's icons: 128, an open ledger in the suite's shield (the window icon), and 131, the site item
+// icon of the tree: a small globe with a gold key tag, drawn for 16 pixels.
+// Usage: editor_art <editor/icons> [preview folder]
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QString>
+#include <cstdio>
+
+namespace {
+
+const QColor kDeepBlue("#1E3A5F"), kLightBlue("#2F5D8A"), kTeal("#2A9D8F"), kGold("#E9C46A"), kDarkGold("#B8923A"),
+    kPaper("#FDFBF5"), kInk("#5B6B7C"), kSurface("#F4F6F8"), kWhite("#FFFFFF");
+
+// The suite's shield on a 64 x 64 grid, as the other tools draw it.
+QPainterPath ShieldPath()
+{
+    QPainterPath shield;
+    shield.moveTo(32, 3);
+    shield.cubicTo(40, 7, 48, 9, 55, 9);
+    shield.lineTo(55, 30);
+    shield.cubicTo(55, 46, 44, 55, 32, 61);
+    shield.cubicTo(20, 55, 9, 46, 9, 30);
+    shield.lineTo(9, 9);
+    shield.cubicTo(16, 9, 24, 7, 32, 3);
+    shield.closeSubpath();
+    return shield;
+}
+
+void DrawLedger(QPainter& p)
+{
+    QLinearGradient body(0, 3, 0, 61);
+    body.setColorAt(0, kLightBlue);
+    body.setColorAt(1, kDeepBlue);
+    p.setPen(QPen(kTeal, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(body);
+    p.drawPath(ShieldPath());
+
+    // An open book: two pages meeting at a spine, each with a few ruled lines.
+    for (int side : {-1, 1}) {
+        QPainterPath page;
+        page.moveTo(32, 24);
+        page.cubicTo(32 + side * 6, 20, 32 + side * 13, 20, 32 + side * 19, 22);
+        page.lineTo(32 + side * 19, 45);
+        page.cubicTo(32 + side * 13, 43, 32 + side * 6, 43, 32, 47);
+        page.closeSubpath();
+        p.setPen(QPen(kDarkGold, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(kPaper);
+        p.drawPath(page);
+        p.setPen(QPen(kInk, 1.3, Qt::SolidLine, Qt::RoundCap));
+        for (int line = 0; line < 4; ++line) {
+            const double y = 28 + line * 4.5;
+            p.drawLine(QPointF(32 + side * 4, y), QPointF(32 + side * 15, y - 1));
+        }
+    }
+    // A gold ribbon marker down the right page.
+    QPainterPath ribbon;
+    ribbon.moveTo(43, 21.5);
+    ribbon.lineTo(47, 21.8);
+    ribbon.lineTo(47, 52);
+    ribbon.lineTo(45, 49.5);
+    ribbon.lineTo(43, 52);
+    ribbon.closeSubpath();
+    p.setPen(QPen(kDarkGold, 1.0));
+    p.setBrush(kGold);
+    p.drawPath(ribbon);
+}
+
+// The site item on a 16 x 16 grid: clear shapes with a dark outline, so it reads on the tree's light gradient
+// and on its dark selection bar alike.
+void DrawSite(QPainter& p)
+{
+    QRadialGradient globe(QPointF(5.5, 5), 9);
+    globe.setColorAt(0, QColor("#6FA8DC"));
+    globe.setColorAt(1, kLightBlue);
+    p.setPen(QPen(kDeepBlue, 1.0));
+    p.setBrush(globe);
+    p.drawEllipse(QPointF(7.5, 7.5), 6.5, 6.5);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(7.5, 7.5), 2.6, 6.2);
+    p.drawLine(QPointF(1.4, 7.5), QPointF(13.6, 7.5));
+    p.drawLine(QPointF(2.6, 4.3), QPointF(12.4, 4.3));
+    p.drawLine(QPointF(2.6, 10.7), QPointF(12.4, 10.7));
+    // The key tag at the lower right.
+    p.setPen(QPen(kDarkGold.darker(120), 0.9));
+    p.setBrush(kGold);
+    p.drawEllipse(QPointF(12, 12), 3.3, 3.3);
+    p.setBrush(kDeepBlue);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(12, 12), 1.1, 1.1);
+}
+
+QImage Draw(int size, double grid, void (*draw)(QPainter&))
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / grid, size / grid);
+    draw(p);
+    p.end();
+    return image;
+}
+
+bool Save(const QImage& image, const QString& path)
+{
+    if (image.save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: editor_art <editor/icons> [preview folder]\n");
+        return 2;
+    }
+    const QString icons = QString::fromLocal8Bit(argv[1]);
+    bool ok = Save(Draw(64, 64, DrawLedger), icons + "/128.png") && Save(Draw(16, 16, DrawSite), icons + "/131.png");
+    if (argc > 2) {
+        QImage sheet(420, 280, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(kSurface);
+        QPainter p(&sheet);
+        p.drawImage(QRect(10, 10, 256, 256), Draw(256, 64, DrawLedger));
+        p.drawImage(QRect(280, 10, 128, 128), Draw(128, 16, DrawSite));
+        p.drawImage(QRect(280, 150, 32, 32), Draw(32, 64, DrawLedger));
+        p.drawImage(QRect(320, 150, 16, 16), Draw(16, 16, DrawSite));
+        p.fillRect(QRect(340, 146, 40, 24), QColor("#264D78"));
+        p.drawImage(QRect(352, 150, 16, 16), Draw(16, 16, DrawSite));
+        p.end();
+        ok = Save(sheet, QString::fromLocal8Bit(argv[2]) + "/editor-icons-preview.png") && ok;
+    }
+    return ok ? 0 : 1;
+}

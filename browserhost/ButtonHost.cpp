@@ -1,0 +1,170 @@
+#include "browserhost/ButtonHost.h"
+
+#include "browserhost/BrowserSite.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "platform/com/Guid.h"
+#include "toolbarbutton/QuickpickExports.h"
+#include "toolbarbutton/QuickpickIds.h"
+
+namespace browserhost {
+
+namespace {
+
+constexpr const char* kNotRegistered = "The Orvanta button is not registered for this user.";
+
+// A registry string value without its terminating zero; empty when missing or not text.
+std::u16string StringValue(platform::Hive hive, const std::u16string& key, const std::u16string& name)
+{
+    const auto value = platform::RegQueryValue(hive, key, name);
+    if (!value || value->data.size() < 2 || value->data.size() % 2 != 0)
+        return {};
+    std::u16string text(value->data.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(value->data[2 * i] | (value->data[2 * i + 1] << 8));
+    while (!text.empty() && text.back() == u'\0')
+        text.pop_back();
+    return text;
+}
+
+std::string Hex(com::HRESULT result)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    auto bits = static_cast<std::uint32_t>(result);
+    std::string text = "0x00000000";
+    for (int i = 9; i >= 2; --i, bits >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[bits & 0xF];
+    return text;
+}
+
+} // namespace
+
+ButtonHost::~ButtonHost()
+{
+    for (auto& entry : buttons_)
+        Retire(entry.second);
+    buttons_.clear();
+    factory_.Reset();
+}
+
+void ButtonHost::Retire(Button& button)
+{
+    if (button.object)
+        button.object->SetSite(nullptr);
+    button.object.Reset();
+    button.site.Reset();
+}
+
+bool ButtonHost::LoadButtonClass(std::string& reason)
+{
+    if (factory_)
+        return true;
+    const std::u16string classText = StringValue(platform::Hive::CurrentUser, std::u16string(quickpick::kExtensionKey),
+                                                 std::u16string(quickpick::kExtensionClassValue));
+    const auto clsid = com::GuidFromString(classText);
+    const std::u16string path =
+        clsid ? StringValue(platform::Hive::ClassesRoot, u"CLSID\\" + classText + u"\\InprocServer32", u"") : u"";
+    if (path.empty()) {
+        reason = kNotRegistered;
+        return false;
+    }
+    if (!library_) {
+        std::string error;
+        library_ = platform::DynamicLibrary::Open(path, error);
+        if (!library_) {
+            reason = "The Orvanta button library cannot be loaded: " + error;
+            return false;
+        }
+    }
+    const auto getClassObject = library_->FunctionOf<quickpick::DllGetClassObjectFn>(quickpick::kDllGetClassObject);
+    if (!getClassObject) {
+        library_.reset();
+        reason = "The registered library is no Orvanta button library.";
+        return false;
+    }
+    const com::HRESULT result =
+        getClassObject(*clsid, com::IClassFactory::uuid, reinterpret_cast<void**>(factory_.Put()));
+    if (com::Failed(result) || !factory_) {
+        factory_.Reset();
+        reason = "The Orvanta button library has no button class (" + Hex(result) + ").";
+        return false;
+    }
+    return true;
+}
+
+std::string ButtonHost::Handle(const std::string& frame)
+{
+    const ParsedMessage parsed = ParseMessage(frame);
+    if (!parsed.request)
+        return ErrorReply(parsed.error, parsed.detail, parsed.window);
+    switch (parsed.request->type) {
+    case Request::Type::Open:
+        return Open(*parsed.request);
+    case Request::Type::Close:
+        return Close(*parsed.request);
+    case Request::Type::Click:
+        return Click(*parsed.request);
+    }
+    return ErrorReply(error::kUnknownType, "Unknown message type.", parsed.window);
+}
+
+std::string ButtonHost::Open(const Request& request)
+{
+    // A window the extension announces again (after its own restart) gets a fresh button.
+    if (auto known = buttons_.find(request.window); known != buttons_.end()) {
+        Retire(known->second);
+        buttons_.erase(known);
+    }
+    std::string reason;
+    if (!LoadButtonClass(reason))
+        return ErrorReply(error::kNotRegistered, reason, request.window);
+    Button button;
+    com::HRESULT result =
+        factory_->CreateInstance(nullptr, com::IObjectWithSite::uuid, reinterpret_cast<void**>(button.object.Put()));
+    if (com::Succeeded(result)) {
+        auto site = BrowserSite::Create(request.appVersion, frame_);
+        button.site = com::Ptr<com::IUnknown>(site.Get());
+        result = button.object->SetSite(button.site.Get());
+    }
+    if (com::Failed(result)) {
+        Retire(button);
+        return ErrorReply(error::kFailed, "The Orvanta button could not be created (" + Hex(result) + ").",
+                          request.window);
+    }
+    buttons_.emplace(request.window, std::move(button));
+    return ReplyFor(request);
+}
+
+std::string ButtonHost::Close(const Request& request)
+{
+    const auto known = buttons_.find(request.window);
+    if (known == buttons_.end())
+        return ErrorReply(error::kUnknownWindow, "No button for this window.", request.window);
+    Retire(known->second);
+    buttons_.erase(known);
+    return ReplyFor(request);
+}
+
+std::string ButtonHost::Click(const Request& request)
+{
+    const auto known = buttons_.find(request.window);
+    if (known == buttons_.end()) {
+        // A window whose open failed because nothing was registered says so again on its click.
+        std::string reason;
+        if (!LoadButtonClass(reason))
+            return ErrorReply(error::kNotRegistered, reason, request.window);
+        return ErrorReply(error::kUnknownWindow, "No button for this window.", request.window);
+    }
+    if (!canShowMenus_)
+        return ErrorReply(error::kNoDisplay, "There is no display to show the menu on.", request.window);
+    // The menu's loop may not close this window's button under it (messages wait), but hold it all the same.
+    const auto target = com::Ptr<com::IOleCommandTarget>::QueryFrom(known->second.object.Get());
+    if (!target)
+        return ErrorReply(error::kFailed, "The Orvanta button takes no commands.", request.window);
+    const com::HRESULT result = target->Exec(nullptr, 0, 0, nullptr, nullptr);
+    if (com::Failed(result))
+        return ErrorReply(error::kFailed, "The Orvanta button failed (" + Hex(result) + ").", request.window);
+    return ReplyFor(request);
+}
+
+} // namespace browserhost

@@ -1,0 +1,55 @@
+#pragma once
+// The host's part of the browser: finds the toolbar button the way the browser would (the extension key under
+// HKEY_CURRENT_USER names the class, whose InprocServer32 under HKEY_CLASSES_ROOT names the library), loads it,
+// and keeps one button object per browser window, each with a site of its own. Handles one message at a time
+// and answers each with one reply (see HostMessage.h).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "browserhost/HostMessage.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/WindowLayer.h"
+#include "platform/com/CommandTarget.h"
+#include "platform/com/Ptr.h"
+
+namespace browserhost {
+
+class ButtonHost {
+public:
+    // frame: the host's hidden top-level window, the frame every site reports. canShowMenus: false when the
+    // host has no display, so that a click is answered with an error instead of a menu nobody can see.
+    ButtonHost(platform::WindowHandle frame, bool canShowMenus) : frame_(frame), canShowMenus_(canShowMenus) {}
+    // Each button is told SetSite(nullptr) and released.
+    ~ButtonHost();
+    ButtonHost(const ButtonHost&) = delete;
+    ButtonHost& operator=(const ButtonHost&) = delete;
+
+    // The reply to one frame's message. A click runs the button's menu before it returns.
+    std::string Handle(const std::string& frame);
+
+    std::size_t ButtonCount() const { return buttons_.size(); }
+
+private:
+    struct Button {
+        com::Ptr<com::IObjectWithSite> object;
+        com::Ptr<com::IUnknown> site;
+    };
+
+    std::string Open(const Request& request);
+    std::string Close(const Request& request);
+    std::string Click(const Request& request);
+    // Loads the registered library and takes its class factory, once; false (with the reason) when nothing
+    // usable is registered. Tried again on the next window, so that a registration made later counts.
+    bool LoadButtonClass(std::string& reason);
+    static void Retire(Button& button);
+
+    platform::WindowHandle frame_;
+    bool canShowMenus_;
+    std::unique_ptr<platform::DynamicLibrary> library_;
+    com::Ptr<com::IClassFactory> factory_;
+    std::map<std::int64_t, Button> buttons_;
+};
+
+} // namespace browserhost

@@ -1,0 +1,236 @@
+#include "editor/CLedgerDlg.h"
+
+#include <algorithm>
+
+#include "platform/Secure.h"
+#include "core/VaultPaths.h"
+#include "editor/CAboutDlg.h"
+#include "platform/Folders.h"
+#include "platform/MessageService.h"
+#include "skin/ApplySkin.h"
+#include "ui/ControlFactory.h"
+#include "ui/Resources.h"
+#include "ui/VividTree.h"
+
+using namespace ui;
+
+namespace {
+constexpr std::uint32_t kDialogStyle =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT;
+constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
+constexpr const char16_t* kCaption = u"Orvanta";
+constexpr const char16_t* kRootText = u"Orvanta";
+constexpr const char16_t* kAboutItem = u"&About Ledger...";
+constexpr char16_t kStar = u'*';
+
+void WipeRecord(CLedgerDlg::CredentialRecord& record)
+{
+    SecureWipe(record.userName);
+    SecureWipe(record.password);
+}
+} // namespace
+
+const DialogTemplate& CLedgerDlg::DialogTemplate102()
+{
+    static const DialogTemplate dialog{
+        CLedgerDlg::IDD,
+        u"                            Edit Orvanta",
+        kDialogStyle,
+        u"MS Shell Dlg",
+        8,
+        326,
+        204,
+        {
+            {IDC_TREE, kTreeClass, u"",
+             kChild | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 7, 11, 106, 181},
+            {IDC_STATIC, kButtonClass, u"", kChild | BS_GROUPBOX, 116, 7, 200, 185},
+            {IDC_STATIC, kStaticClass, u"UserName:", kChild | SS_LEFT, 117, 56, 40, 14},
+            {IDC_USERNAME, kEditClass, u"", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 164, 53, 143, 17},
+            {IDC_STATIC, kStaticClass, u"Password:", kChild | SS_LEFT, 118, 91, 39, 13},
+            {IDC_PASSWORD, kEditClass, u"", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 164, 87, 143, 17},
+            {IDC_STAR, kButtonClass, u"Password with star", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 164, 115, 76, 11},
+            {IDC_MODIFY, kButtonClass, u"Modify", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 159, 148, 55, 17},
+            {IDC_DELETE, kButtonClass, u"Delete", kChild | WS_TABSTOP | BS_PUSHBUTTON, 251, 148, 55, 17},
+        },
+    };
+    return dialog;
+}
+
+CLedgerDlg::CLedgerDlg(QWidget* parent) : CSkinnedDialog(DialogTemplate102(), RelativeThemePath(), parent)
+{
+    OnSelChanged(IDC_TREE, [this] { OnSelChangedTree(); });
+    OnClicked(IDC_MODIFY, [this] { OnModify(); });
+    OnClicked(IDC_DELETE, [this] { OnDelete(); });
+    OnClicked(IDC_STAR, [this] { OnStar(); });
+}
+
+CLedgerDlg::~CLedgerDlg()
+{
+    WipeDlgItem(IDC_PASSWORD);
+    SecureWipe(userName_);
+    SecureWipe(password_);
+    for (CredentialRecord& record : cache_)
+        WipeRecord(record);
+}
+
+QWidget* CLedgerDlg::CreateDlgItem(const ControlTemplate& control)
+{
+    if (control.id != IDC_TREE)
+        return CSkinnedDialog::CreateDlgItem(control);
+    auto* tree = new VividTree(this);
+    TagControl(*tree, control);
+    return tree;
+}
+
+VividTree& CLedgerDlg::Tree() const
+{
+    return *GetDlgItemAs<VividTree>(IDC_TREE);
+}
+
+bool CLedgerDlg::OnInitDialog()
+{
+    CSkinnedDialog::OnInitDialog();
+    AppendSystemMenuItem(kAboutItem, IDM_ABOUTBOX);
+    icon_ = LoadIconResource(128);
+    SetIcon(icon_);
+    // "Password with star": the mask character is the star itself, not the style's dot.
+    GetDlgItem(IDC_PASSWORD)
+        ->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(static_cast<int>(kStar)));
+
+    siteTable_.Open();
+    const std::optional<std::u16string> favorites = platform::FavoritesFolder();
+    siteTable_.Load(favorites ? *favorites + platform::kPathSeparator : std::u16string());
+    FillCache();
+    BuildTree();
+    return true;
+}
+
+void CLedgerDlg::DoDataExchange(CDataExchange& dx)
+{
+    CSkinnedDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_USERNAME, userName_);
+    DDX_Text(dx, IDC_PASSWORD, password_);
+}
+
+void CLedgerDlg::FillCache()
+{
+    // Every entry the table loaded is tried: one whose value cannot be decrypted is left out, and the entries
+    // after it are still listed. The session block is read once for all of them.
+    siteTable_.BeginReading();
+    const int count = static_cast<int>(siteTable_.Count());
+    cache_.reserve(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        CredentialRecord record;
+        if (siteTable_.GetCredentials(index, record.name, record.userName, record.password))
+            cache_.push_back(std::move(record));
+        else
+            WipeRecord(record);
+    }
+    siteTable_.EndReading();
+}
+
+void CLedgerDlg::BuildTree()
+{
+    VividTree& tree = Tree();
+    tree.DeleteAllItems();
+    tree.SetItemIcon(LoadIconResource(IDI_SITE));
+    root_ = tree.InsertItem(kRootText, nullptr, CTreeCtrl::InsertAt::Last, true);
+    for (const CredentialRecord& record : cache_)
+        tree.InsertItem(record.name, root_, CTreeCtrl::InsertAt::First);
+    tree.Expand(root_);
+}
+
+HTREEITEM CLedgerDlg::SelectedSite() const
+{
+    // The root is told apart by the item itself: a site may well be named like the root.
+    HTREEITEM item = Tree().GetSelectedItem();
+    return item == root_ ? nullptr : item;
+}
+
+std::vector<CLedgerDlg::CredentialRecord>::iterator CLedgerDlg::FindRecord(const std::u16string& name)
+{
+    return std::find_if(cache_.begin(), cache_.end(),
+                        [&name](const CredentialRecord& record) { return record.name == name; });
+}
+
+void CLedgerDlg::OnSelChangedTree()
+{
+    HTREEITEM item = SelectedSite();
+    if (!item)
+        return;
+    const auto record = FindRecord(Tree().GetItemText(item));
+    if (record == cache_.end())
+        return;
+    SetDlgItemText(IDC_USERNAME, record->userName);
+    std::uint32_t mode = 0;
+    if (!VaultPaths::ReadAppPwdMode(mode))
+        return; // never chosen: the password box and the check box keep what they showed
+    SetDlgItemText(IDC_PASSWORD, record->password);
+    const bool clear = mode == kPasswordsInClear;
+    CheckDlgButton(IDC_STAR, !clear);
+    SetPasswordChar(IDC_PASSWORD, clear ? 0 : kStar);
+}
+
+void CLedgerDlg::OnModify()
+{
+    UpdateData(true);
+    HTREEITEM item = SelectedSite();
+    if (!item)
+        return;
+    const std::u16string name = Tree().GetItemText(item);
+    const bool updated = siteTable_.UpdateCredentials(name, userName_, password_);
+    Message(updated ? u"Modify Data successful" : u"Modify Data failure", updated);
+    if (!updated)
+        return;
+    // The changed record moves to the end of the cache; the tree stays as it is until a delete rebuilds it.
+    if (const auto record = FindRecord(name); record != cache_.end()) {
+        WipeRecord(*record);
+        cache_.erase(record);
+        cache_.push_back({name, userName_, password_});
+    }
+}
+
+void CLedgerDlg::OnDelete()
+{
+    UpdateData(true);
+    HTREEITEM item = SelectedSite();
+    if (!item)
+        return;
+    const std::u16string name = Tree().GetItemText(item);
+    if (!siteTable_.DeleteEntry(name)) {
+        Message(u"Delete Data failure!", false);
+        return;
+    }
+    if (const auto record = FindRecord(name); record != cache_.end()) {
+        WipeRecord(*record);
+        cache_.erase(record);
+    }
+    BuildTree();
+    Message(u"Delete Data successful!", true);
+}
+
+void CLedgerDlg::OnStar()
+{
+    std::u16string text = GetDlgItemText(IDC_PASSWORD);
+    const bool masked = IsDlgButtonChecked(IDC_STAR);
+    static_cast<void>(VaultPaths::WriteAppPwdMode(masked ? kPasswordsMasked : kPasswordsInClear));
+    SetPasswordChar(IDC_PASSWORD, masked ? kStar : 0);
+    SetDlgItemText(IDC_PASSWORD, text);
+    SecureWipe(text);
+}
+
+void CLedgerDlg::OnSysCommand(int command)
+{
+    if ((command & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.DoModal();
+        return;
+    }
+    CSkinnedDialog::OnSysCommand(command);
+}
+
+void CLedgerDlg::Message(const std::u16string& text, bool success)
+{
+    platform::ShowMessage(static_cast<QWidget*>(this), text, kCaption,
+                          success ? platform::MsgIcon::Information : platform::MsgIcon::Warning);
+}

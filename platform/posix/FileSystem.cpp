@@ -1,0 +1,100 @@
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+#include "platform/Text.h"
+#include "platform/posix/FileUtil.h"
+
+namespace platform {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+bool IsFolder(const std::string& native)
+{
+    struct stat info {};
+    return ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+PathKind KindOf(const std::u16string& path)
+{
+    struct stat info {};
+    if (::lstat(ToNative(path).c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+    if (S_ISDIR(info.st_mode))
+        return PathKind::Folder;
+    return S_ISREG(info.st_mode) ? PathKind::File : PathKind::Other;
+}
+
+std::size_t MaxFileNameBytes()
+{
+    return NAME_MAX;
+}
+
+std::optional<std::vector<std::u16string>> ListFolder(const std::u16string& folder)
+{
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(ToNative(folder).c_str()));
+    if (!dir)
+        return std::nullopt;
+    std::vector<std::u16string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry)
+            break;
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(FromNative(name));
+    }
+    if (errno != 0)
+        return std::nullopt;
+    return names;
+}
+
+bool RemovePath(const std::u16string& path)
+{
+    return std::remove(ToNative(path).c_str()) == 0 || errno == ENOENT;
+}
+
+bool CreateFolder(const std::u16string& folder)
+{
+    const std::string native = ToNative(folder);
+    return ::mkdir(native.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(native));
+}
+
+bool CreatePrivateFolder(const std::u16string& folder)
+{
+    const std::string native = ToNative(folder);
+    return posix::MakeFolders(native, 0700) && IsFolder(native) && ::chmod(native.c_str(), 0700) == 0;
+}
+
+std::optional<std::u16string> CanonicalFolder(const std::u16string& folder)
+{
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(ToNative(folder).c_str(), nullptr), &std::free);
+    if (!resolved || !IsFolder(resolved.get()))
+        return std::nullopt;
+    return FromNative(resolved.get());
+}
+
+std::optional<std::string> ReadWholeFile(const std::u16string& path)
+{
+    return posix::ReadWholeFile(ToNative(path));
+}
+
+bool WriteWholeFile(const std::u16string& path, const std::string& bytes)
+{
+    return posix::ReplaceFile(ToNative(path), bytes, 0600, true);
+}
+
+} // namespace platform

@@ -1,0 +1,293 @@
+// quickpick-host through a pipe, as a browser runs it but without one: frames in, frames out. Each case sends
+// its bytes, closes the stream and compares everything the host wrote to stdout with the exact reply frames
+// (so nothing else may reach stdout). The button library is registered through the real install step where a
+// case needs it; the host runs offscreen, where a click is answered without a menu.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <openssl/evp.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "browserhost/BrowserIds.h"
+#include "browserhost/FrameReader.h"
+#include "tests/helpers/TempHome.h"
+
+extern char** environ;
+
+namespace {
+
+using browserhost::EncodeFrame;
+
+const std::string kHost = ORVANTA_BIN_DIR "/quickpick-host";
+
+struct HostRun {
+    std::string output;
+    int status = -1;
+};
+
+// Runs a program with `input` on its stdin (written while its stdout is read, as a browser does).
+HostRun RunWithInput(const std::vector<std::string>& argv, const std::string& input)
+{
+    HostRun run;
+    int toChild[2];
+    int fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    std::vector<char*> args;
+    for (const auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    std::thread writer([fd = toChild[1], &input] {
+        std::size_t done = 0;
+        while (done < input.size()) {
+            const ssize_t count = ::write(fd, input.data() + done, input.size() - done);
+            if (count <= 0)
+                break;
+            done += static_cast<std::size_t>(count);
+        }
+        ::close(fd);
+    });
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(fromChild[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, static_cast<std::size_t>(count));
+    ::close(fromChild[0]);
+    writer.join();
+    if (started)
+        ::waitpid(pid, &run.status, 0);
+    return run;
+}
+
+std::string Frames(const std::vector<std::string>& messages)
+{
+    std::string bytes;
+    for (const auto& message : messages)
+        bytes += EncodeFrame(message);
+    return bytes;
+}
+
+std::string Header(std::uint32_t length)
+{
+    std::string header(4, '\0');
+    std::memcpy(header.data(), &length, 4);
+    return header;
+}
+
+const std::string kNotRegistered =
+    R"({"error":"not-registered","message":"The Orvanta button is not registered for this user.","type":"error",)";
+const std::string kUnknownWindow =
+    R"({"error":"unknown-window","message":"No button for this window.","type":"error",)";
+const std::string kShortRead =
+    R"({"error":"short-read","message":"The stream ended inside a message.","type":"error"})";
+
+struct Case {
+    const char* name;
+    bool registered;
+    std::string input;
+    std::vector<std::string> replies;
+};
+
+class ProtocolTest : public testing::Test {
+protected:
+    void Register()
+    {
+        const HostRun install = RunWithInput({ORVANTA_BIN_DIR "/orvanta-install", ORVANTA_BIN_DIR}, "");
+        ASSERT_TRUE(WIFEXITED(install.status) && WEXITSTATUS(install.status) == 0);
+    }
+    testing_support::TempHome home_;
+};
+
+TEST_F(ProtocolTest, RepliesFrameByFrame)
+{
+    const std::string open1 = R"j({"type":"open","window":1,"appVersion":"5.0 (X11; Linux x86_64)"})j";
+    const std::string open2 = R"j({"type":"open","window":2,"appVersion":"5.0 (X11)"})j";
+    const Case cases[] = {
+        {"nothing sent", false, "", {}},
+        {"no button registered",
+         false,
+         Frames({open1, R"({"type":"click","window":1})", R"({"type":"close","window":1})"}),
+         {kNotRegistered + R"("window":1})", kNotRegistered + R"("window":1})", kUnknownWindow + R"("window":1})"}},
+        {"malformed messages, each answered and passed over",
+         false,
+         Frames({"{\"type\":", "[1,2]", "", R"({"window":1})", R"({"type":7,"window":1})",
+                 R"({"type":"zap","window":1})", R"({"type":"click"})", R"({"type":"click","window":1.5})",
+                 R"({"type":"click","window":"1"})", R"({"type":"open","window":4})", "\xff\xfe{}"}),
+         {R"({"error":"bad-json","message":"The message is no JSON object.","type":"error"})",
+          R"({"error":"bad-json","message":"The message is no JSON object.","type":"error"})",
+          R"({"error":"bad-json","message":"The message is no JSON object.","type":"error"})",
+          R"({"error":"bad-message","message":"The message has no type.","type":"error"})",
+          R"({"error":"bad-message","message":"The message has no type.","type":"error"})",
+          R"({"error":"unknown-type","message":"Unknown message type.","type":"error"})",
+          R"({"error":"bad-message","message":"The message names no window.","type":"error"})",
+          R"({"error":"bad-message","message":"The message names no window.","type":"error"})",
+          R"({"error":"bad-message","message":"The message names no window.","type":"error"})",
+          R"({"error":"bad-message","message":"The message has no appVersion.","type":"error","window":4})",
+          R"({"error":"bad-json","message":"The message is no JSON object.","type":"error"})"}},
+        {"a frame over the limit is skipped and the next one read",
+         false,
+         Header(browserhost::FrameReader::kMaxFrame + 1) + std::string(browserhost::FrameReader::kMaxFrame + 1, '{') +
+             Frames({R"({"type":"close","window":9})"}),
+         {R"({"error":"too-long","message":"The message is longer than 65536 bytes (65537).","type":"error"})",
+          kUnknownWindow + R"("window":9})"}},
+        {"a frame at the limit is read",
+         false,
+         Frames({R"({"type":"close","window":3,"pad":")" + std::string(browserhost::FrameReader::kMaxFrame - 36, 'x') +
+                 "\"}"}),
+         {kUnknownWindow + R"("window":3})"}},
+        {"cut off inside the body",
+         false,
+         Frames({open1}) + Header(40) + "{\"type\"",
+         {kNotRegistered + R"("window":1})", kShortRead}},
+        {"cut off inside the length", false, Header(40).substr(0, 3), {kShortRead}},
+        {"announced over the limit and cut off", false, Header(0xFFFFFFFF) + "abc", {kShortRead}},
+        {"one button per window",
+         true,
+         Frames({open1, open2, R"({"type":"click","window":3})", R"({"type":"click","window":1})",
+                 R"({"type":"close","window":1})", R"({"type":"close","window":1})", R"({"type":"close","window":2})"}),
+         {R"({"type":"opened","window":1})", R"({"type":"opened","window":2})", kUnknownWindow + R"("window":3})",
+          R"({"error":"no-display","message":"There is no display to show the menu on.","type":"error","window":1})",
+          R"({"type":"closed","window":1})", kUnknownWindow + R"("window":1})", R"({"type":"closed","window":2})"}},
+        {"a window announced again gets a new button",
+         true,
+         Frames({open1, open1, R"({"type":"close","window":1})", R"({"type":"close","window":1})"}),
+         {R"({"type":"opened","window":1})", R"({"type":"opened","window":1})", R"({"type":"closed","window":1})",
+          kUnknownWindow + R"("window":1})"}},
+        {"large window ids",
+         true,
+         Frames({R"({"type":"open","window":9007199254740991,"appVersion":""})",
+                 R"({"type":"close","window":9007199254740991})"}),
+         {R"({"type":"opened","window":9007199254740991})", R"({"type":"closed","window":9007199254740991})"}},
+    };
+    bool registered = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.registered && !registered) {
+            Register();
+            registered = true;
+        }
+        const HostRun run = RunWithInput({kHost}, c.input);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        EXPECT_EQ(run.output, Frames(c.replies));
+    }
+}
+
+TEST_F(ProtocolTest, AnswersWhileTheStreamStaysOpenAndEndsWithIt)
+{
+    // As a browser does: one frame at a time, each reply awaited before the next frame is sent.
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    char* args[] = {const_cast<char*>(kHost.c_str()), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, args[0], &actions, nullptr, args, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    browserhost::FrameReader replies(
+        [fd = fromChild[0]](char* buffer, std::size_t size) { return static_cast<long>(::read(fd, buffer, size)); });
+    for (int window : {5, 6}) {
+        const std::string frame = EncodeFrame(R"({"type":"close","window":)" + std::to_string(window) + "}");
+        ASSERT_EQ(::write(toChild[1], frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+        std::string reply;
+        ASSERT_EQ(replies.Next(reply), browserhost::FrameReader::Result::Frame);
+        EXPECT_EQ(reply, kUnknownWindow + R"("window":)" + std::to_string(window) + "}");
+    }
+    ::close(toChild[1]);
+    std::string rest;
+    EXPECT_EQ(replies.Next(rest), browserhost::FrameReader::Result::End);
+    ::close(fromChild[0]);
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The extensions and the host manifests name each other: the Chromium id follows from the manifest's key.
+QJsonObject ReadJson(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST_F(ProtocolTest, ExtensionIdsAndHostManifests)
+{
+    const auto chromium = ReadJson(ORVANTA_SOURCE_DIR "/browserhost/extensions/chromium/manifest.json");
+    const QByteArray key = QByteArray::fromBase64(chromium.value("key").toString().toLatin1());
+    ASSERT_FALSE(key.isEmpty());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    ASSERT_EQ(EVP_Digest(key.data(), static_cast<std::size_t>(key.size()), digest, &length, EVP_sha256(), nullptr), 1);
+    std::string id;
+    for (unsigned i = 0; i < 16; ++i) {
+        id += static_cast<char>('a' + (digest[i] >> 4));
+        id += static_cast<char>('a' + (digest[i] & 0xF));
+    }
+    EXPECT_EQ(id, browserhost::kChromiumExtensionId);
+    const auto firefox = ReadJson(ORVANTA_SOURCE_DIR "/browserhost/extensions/firefox/manifest.json");
+    EXPECT_EQ(firefox.value("browser_specific_settings").toObject().value("gecko").toObject().value("id").toString(),
+              QString::fromLatin1(browserhost::kFirefoxExtensionId.data(), browserhost::kFirefoxExtensionId.size()));
+    QFile script(ORVANTA_SOURCE_DIR "/browserhost/extensions/background.js");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().contains(
+        "\"" + QByteArray(browserhost::kHostName.data(), browserhost::kHostName.size()) + "\""));
+
+    // Installed: each browser's manifest names our host and lets in exactly our extension.
+    Register();
+    const std::string name = std::string(browserhost::kHostName) + ".json";
+    const QString host = QString::fromStdString(std::filesystem::canonical(kHost).string());
+    const QJsonArray origins{"chrome-extension://" + QString::fromLatin1(id.c_str()) + "/"};
+    const QJsonArray extensions{QString::fromLatin1(browserhost::kFirefoxExtensionId.data())};
+    const struct {
+        std::string file;
+        const char* allowKey;
+        QJsonArray allowed;
+    } manifests[] = {
+        {home_.ConfigHome() + "/chromium/NativeMessagingHosts/" + name, "allowed_origins", origins},
+        {home_.ConfigHome() + "/google-chrome/NativeMessagingHosts/" + name, "allowed_origins", origins},
+        {home_.Home() + "/.mozilla/native-messaging-hosts/" + name, "allowed_extensions", extensions},
+        {home_.ConfigHome() + "/mozilla/native-messaging-hosts/" + name, "allowed_extensions", extensions},
+    };
+    for (const auto& m : manifests) {
+        SCOPED_TRACE(m.file);
+        const auto manifest = ReadJson(m.file);
+        EXPECT_EQ(manifest.value("name").toString().toStdString(), browserhost::kHostName);
+        EXPECT_EQ(manifest.value("path").toString(), host);
+        EXPECT_EQ(manifest.value("type").toString(), "stdio");
+        EXPECT_EQ(manifest.value(m.allowKey).toArray(), m.allowed);
+        EXPECT_EQ(manifest.keys().size(), 5);
+    }
+
+    // Uninstalled: the manifests are gone and the host finds no button.
+    const HostRun uninstall = RunWithInput({ORVANTA_BIN_DIR "/orvanta-install", "-u", ORVANTA_BIN_DIR}, "");
+    EXPECT_TRUE(WIFEXITED(uninstall.status) && WEXITSTATUS(uninstall.status) == 0);
+    for (const auto& m : manifests)
+        EXPECT_FALSE(std::filesystem::exists(m.file)) << m.file;
+    const HostRun run = RunWithInput({kHost}, Frames({R"({"type":"open","window":1,"appVersion":""})"}));
+    EXPECT_EQ(run.output, Frames({kNotRegistered + R"("window":1})"}));
+}
+
+} // namespace

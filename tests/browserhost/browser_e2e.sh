@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The Orvanta button in a real browser under Xvfb, end to end: the suite installed for a throwaway user (library
+# registered, host manifests written), sites written by the real site table, the extension side-loaded into a
+# throwaway profile. The shortcut Alt+Shift+U opens the host's menu; a click on a site must reach the desktop's
+# https handler (a stand-in registered through the XDG defaults) with exactly that site's address. Then, with
+# the sites deleted, a new window's button shows an empty menu that opens nothing.
+# Usage: browser_e2e.sh chromium|firefox <program folder> <site_favorites> [folder for screenshots]
+set -euo pipefail
+browser=$1 bin=$2 favorites_tool=$3 shots=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    # The browsers run in process groups of their own: end each group we started.
+    for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    if [ -n "${KEEP_WORK:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL ($browser): $*" >&2
+    [ -f "$work/host.log" ] && { echo "--- host log"; cat "$work/host.log"; } >&2
+    [ -f "$work/browser.log" ] && { echo "--- browser log (tail)"; grep -av 'dbus\|^$' "$work/browser.log" | tail -n 30; } >&2
+    exit 1
+}
+started=$(date +%s.%N)
+step() { awk -v a="$started" -v b="$(date +%s.%N)" -v m="$*" 'BEGIN { printf "[%5.1fs] %s\n", b - a, m }'; }
+
+# Polls the command until it succeeds or the seconds run out.
+await() {
+    local seconds=$1; shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CONFIG_DIRS=$work/etc-xdg
+export XDG_RUNTIME_DIR=$work/run XDG_CACHE_HOME=$work/cache
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM BROWSER XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY
+export LC_ALL=C.UTF-8
+# Under sanitizers: the X display brings in desktop libraries with leaks of their own.
+export LSAN_OPTIONS="suppressions=$here/../logon/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+"$bin/orvanta-install" "$bin" || fail "install"
+"$favorites_tool" add Bank https://bank.example/login Mail https://mail.example/ "News & Weather" \
+    https://news.example/today || fail "writing the sites"
+shortcuts=$XDG_DATA_HOME/orvanta/Favorites/Orvanta
+
+# The stand-in address handler, the desktop's default for https.
+opened=$work/opened.txt
+cat >"$work/opener" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$1" >>'$opened'
+SCRIPT
+chmod +x "$work/opener"
+mkdir -p "$XDG_DATA_HOME/applications"
+cat >"$XDG_DATA_HOME/applications/orvanta-test-opener.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test opener
+Exec=$work/opener %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+DESKTOP
+cat >"$XDG_CONFIG_HOME/mimeapps.list" <<LIST
+[Default Applications]
+x-scheme-handler/http=orvanta-test-opener.desktop
+x-scheme-handler/https=orvanta-test-opener.desktop
+LIST
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+await 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+log=$work/browser.log
+# The host's messages (its replies among them), whichever browser starts it.
+export ORVANTA_HOST_LOG=$work/host.log
+case $browser in
+chromium)
+    # CI runs as root, where Chromium's sandbox cannot start. The profile is the default one of this user,
+    # where the install step wrote the host manifest.
+    setsid chromium --no-sandbox --user-data-dir="$XDG_CONFIG_HOME/chromium" --no-first-run \
+        --no-default-browser-check --disable-gpu --password-store=basic --disable-background-networking \
+        --load-extension="$bin/extensions/chromium" --window-position=0,0 --window-size=1000,700 \
+        about:blank >"$log" 2>&1 &
+    pids+=($!)
+    window_class=chromium
+    ;;
+firefox)
+    profile=$work/firefox-profile
+    mkdir -p "$profile/extensions"
+    cp "$bin/extensions/quickpick@orvanta.org.xpi" "$profile/extensions/"
+    cat >"$profile/user.js" <<'PREFS'
+user_pref("xpinstall.signatures.required", false);
+user_pref("extensions.autoDisableScopes", 0);
+user_pref("extensions.enabledScopes", 15);
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.disabledForTesting", true);
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("extensions.webextensions.remote", true);
+PREFS
+    setsid firefox-esr --no-remote --profile "$profile" --width 1000 --height 700 about:blank >"$log" 2>&1 &
+    pids+=($!)
+    window_class=firefox
+    ;;
+*) fail "unknown browser $browser" ;;
+esac
+step "started $browser"
+
+replies() {
+    local count
+    count=$(grep -c "quickpick-host: reply {\"type\":\"$1\"" "$ORVANTA_HOST_LOG" 2>/dev/null) || true
+    echo "${count:-0}"
+}
+has_replies() { [ "$(replies "$1")" -ge "$2" ]; }
+browser_window() { xdotool search --onlyvisible --class "$window_class" 2>/dev/null | tail -n 1; }
+menu_window() { xdotool search --onlyvisible --classname quickpick-host 2>/dev/null | head -n 1; }
+have_menu() { [ -n "$(menu_window)" ]; }
+no_menu() { [ -z "$(menu_window)" ]; }
+
+await 60 has_replies opened 1 || fail "the host never opened a button"
+await 30 test -n "$(browser_window)" || fail "no $browser window"
+step "button opened for the first window"
+if grep -q 'quickpick-host: reply {"error"' "$ORVANTA_HOST_LOG"; then fail "the host answered with an error"; fi
+
+# Presses the shortcut in the browser window until the menu shows (a browser may take its keys a little
+# after its window maps).
+show_menu() {
+    local win
+    win=$(browser_window)
+    xdotool mousemove --window "$win" 500 350
+    xdotool windowfocus "$win" 2>/dev/null || true
+    local tries
+    for tries in 1 2 3 4 5 6; do
+        xdotool key --window "$win" --clearmodifiers alt+shift+u 2>/dev/null || xdotool key alt+shift+u
+        await 10 have_menu && return 0
+    done
+    return 1
+}
+
+# The menu lists the sites in the folder's listing order; the item to choose is the one of "Mail".
+show_menu || fail "the menu did not show"
+step "menu shown"
+menu=$(menu_window)
+[ -n "$shots" ] && import -window root "$shots/$browser-menu.png"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+names=()
+while IFS= read -r file; do
+    case $file in .*) ;; *) names+=("${file%.url}") ;; esac
+done < <(ls -U "$shortcuts")
+[ ${#names[@]} -eq 3 ] || fail "expected 3 shortcut files, found ${#names[@]}"
+index=-1
+for i in "${!names[@]}"; do [ "${names[$i]}" = Mail ] && index=$i; done
+[ $index -ge 0 ] || fail "no shortcut file for Mail"
+# Items share the height equally; click the middle of the chosen one.
+xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT * (2 * index + 1) / (2 * ${#names[@]})))"
+sleep 0.2 # the menu highlights the item under the pointer on motion
+xdotool click 1
+await 10 test -s "$opened" || fail "the address handler received nothing"
+await 10 no_menu || fail "the menu stayed open"
+step "address received"
+expected=$(sed -n 's/^URL=//p' "$shortcuts/Mail.url" | tr -d '\r')
+[ "$(cat "$opened")" = "$expected" ] || fail "handler got '$(cat "$opened")', expected '$expected'"
+await 10 has_replies clicked 1 || fail "no reply to the click"
+
+# No sites: a new window gets a button of its own, whose menu is empty and opens nothing.
+"$favorites_tool" clear || fail "deleting the sites"
+[ -z "$(ls -A "$shortcuts")" ] || fail "shortcut files left after deleting the sites"
+before=$(replies opened)
+xdotool key --clearmodifiers ctrl+n
+await 30 has_replies opened $((before + 1)) || fail "the host never opened a button for the new window"
+step "button opened for the second window"
+show_menu || fail "the empty menu did not show"
+[ -n "$shots" ] && import -window root "$shots/$browser-empty-menu.png"
+xdotool key Escape
+await 10 no_menu || fail "the empty menu stayed open"
+await 10 has_replies clicked 2 || fail "no reply to the second click"
+[ "$(wc -l <"$opened")" -eq 1 ] || fail "the empty menu opened something: $(cat "$opened")"
+if grep -q 'quickpick-host: reply {"error"' "$ORVANTA_HOST_LOG"; then fail "the host answered with an error"; fi
+step "empty menu opened nothing"
+echo "$browser: the menu opened $(cat "$opened"); the empty menu opened nothing"
