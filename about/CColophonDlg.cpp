@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <utility>
 
+#include "skin/ApplySkin.h"
 #include "ui/Resources.h"
 
 #ifndef ORVANTA_VERSION
@@ -41,7 +43,10 @@ const DialogTemplate& ColophonTemplate()
 
 } // namespace
 
-CColophonDlg::CColophonDlg(QWidget* parent) : ui::CDialog(ColophonTemplate(), parent)
+CColophonDlg::CColophonDlg(QWidget* parent) : CColophonDlg(RelativeThemePath(), parent) {}
+
+CColophonDlg::CColophonDlg(std::u16string themePath, QWidget* parent)
+    : CSkinnedDialog(ColophonTemplate(), std::move(themePath), parent)
 {
     setWindowIcon(ui::LoadIconResource(128));
 }
@@ -53,7 +58,7 @@ std::u16string CColophonDlg::VersionText()
 
 bool CColophonDlg::OnInitDialog()
 {
-    ui::CDialog::OnInitDialog();
+    CSkinnedDialog::OnInitDialog();
     if (auto* picture = qobject_cast<QLabel*>(GetDlgItem(IDC_PICTURE)))
         picture->setAlignment(Qt::AlignCenter);
     if (auto* product = GetDlgItem(IDC_PRODUCT)) {

@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "agent/CWardenDlg.h"
+#include "platform/Folders.h"
 #include "platform/ProcessSafety.h"
+#include "setup/UserInstall.h"
 #include "ui/CNewMenu.h"
 
 bool CWardenApp::InitInstance()
 {
+    EnsureUserInstalled();
     LoadMenuSettings();
     // Watched before the block exists: a log-out's SIGHUP or a SIGTERM ends the run the normal way, which wipes
     // the session key from the block.
@@ -36,4 +39,12 @@ void CWardenApp::LoadMenuSettings()
     ui::CNewMenu::SetSelectDisableMode(GetProfileInt(kMenuSection, u"Selection", 1) != 0);
     ui::CNewMenu::SetGloom(GetProfileInt(kMenuSection, u"Gloom", 1) != 0);
     ui::CNewMenu::SetAcceleratorsDraw(GetProfileInt(kMenuSection, u"AcceleratorsDraw", 1) != 0);
+}
+
+void CWardenApp::EnsureUserInstalled()
+{
+    // Started from a menu, a package or the build folder by a user who never ran orvanta-install: the same step,
+    // for the folder this agent is in, so that the vault can be opened. Whatever fails shows when it is opened.
+    if (!UserInstall::IsDone())
+        (void)UserInstall::Run(platform::ProgramFolder());
 }

@@ -12,4 +12,7 @@ public:
     bool InitInstance() override;
     // Selects the registry root and hands "Style", "Selection", "Gloom" and "AcceleratorsDraw" to the kit.
     void LoadMenuSettings();
+    // The per-user step of orvanta-install (data folder, "SetupPath", "InstallDir" where writable), when this
+    // user has not had it.
+    static void EnsureUserInstalled();
 };

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include "core/DbCommand.h"
+#include "platform/FileProblem.h"
 #include "platform/PrivateFile.h"
+#include "platform/Text.h"
 
 namespace sqlite3x {
 
@@ -13,6 +15,19 @@ namespace {
 bool IsFileName(const std::u16string& path)
 {
     return !path.empty() && path != u":memory:";
+}
+
+// "unable to open database", with the file and, where it can be named, what is in the way as a second line.
+database_error OpenError(const std::u16string& path)
+{
+    std::string detail;
+    if (IsFileName(path)) {
+        detail = platform::ToNative(path);
+        const std::u16string problem = platform::FileOpenProblem(path);
+        if (!problem.empty())
+            detail += ": " + platform::ToNative(problem);
+    }
+    return database_error("unable to open database", detail);
 }
 
 } // namespace
@@ -32,13 +47,13 @@ void DbConnection::Open(const std::u16string& path)
     if (IsOpen())
         Close();
     if (IsFileName(path) && !platform::CreatePrivateFile(path))
-        throw database_error("unable to open database");
+        throw OpenError(path);
 
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open16(path.c_str(), &raw);
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (rc != SQLITE_OK || !db)
-        throw database_error("unable to open database");
+        throw OpenError(path);
 
     // Deleted content is overwritten with zeros: a replaced or deleted wrapped key must not linger in free space.
     // A file created here stores its text as UTF-16le whatever the host's byte order; an existing one keeps its own.

@@ -7,12 +7,17 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "core/AesCbc.h"
+#include "core/Base64.h"
 #include "core/DbCommand.h"
 #include "core/DbReader.h"
 #include "core/DbTransaction.h"
+#include "core/FieldList.h"
 #include "core/KeyCipher.h"
 #include "core/SessionKeyMapping.h"
+#include "core/SiteTable.h"
 #include "core/VaultPaths.h"
+#include "platform/Secure.h"
 
 using sqlite3x::DbCommand;
 using sqlite3x::DbConnection;
@@ -33,7 +38,8 @@ struct KeyRows {
     bool hasKey = false;
     std::vector<std::uint8_t> digest;
     std::vector<std::uint8_t> wrapped;
-    std::vector<std::uint8_t> check; // empty in a vault without a check row
+    bool hasCheck = false;
+    std::vector<std::uint8_t> check; // as stored: a length other than 32 is damage
 };
 
 KeyRows ReadKeyRows(DbConnection& db)
@@ -47,10 +53,9 @@ KeyRows ReadKeyRows(DbConnection& db)
             rows.hasKey = true;
             rows.digest = reader.GetBlob(1);
             rows.wrapped = reader.GetBlob(2);
-        } else if (num == kCheckRowNum && rows.check.empty()) {
-            auto value = reader.GetBlob(1);
-            if (value.size() == kCheckLength)
-                rows.check = std::move(value);
+        } else if (num == kCheckRowNum && !rows.hasCheck) {
+            rows.hasCheck = true;
+            rows.check = reader.GetBlob(1);
         }
     }
     return rows;
@@ -63,9 +68,60 @@ bool CheckValueOf(const std::uint8_t* sessionKey, std::uint8_t* check /*32*/)
            length == kCheckLength;
 }
 
+// A site value under `key` proves it when it decrypts with valid padding and decodes to a field list.
+bool ValueProvesKey(const std::string& value, const std::uint8_t* key)
+{
+    if (value.size() >= SiteTable::kValueBufferSize)
+        return false;
+    SecureArray<SiteTable::kValueBufferSize> decoded;
+    SecureArray<SiteTable::kValueBufferSize> plain;
+    std::size_t decodedLength = 0;
+    std::size_t plainLength = 0;
+    if (!Base64Decode(value, decoded.data(), decoded.size(), decodedLength) || decodedLength == 0 ||
+        decodedLength % AesCbc::kBlockLength != 0 ||
+        !AesCbc::Run(AesCbc::Direction::Decrypt, AesCbc::Padding::Pkcs7, key, decoded.data(), decodedLength,
+                     plain.data(), plain.size(), plainLength))
+        return false;
+    std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
+    if (list)
+        WipeFieldList(*list);
+    return list.has_value();
+}
+
+enum class Proof { NothingToProve, Proven, PartlyProven, Refuted };
+
+// A vault without a check row has only the digest, which a near-miss key passes; its stored site values are
+// what can still tell the right session key from a wrong one. A wrong key makes a value pass both tests only
+// by rare chance, so one value that passes proves the key; a value that fails under a proven key is damaged.
+Proof ProveAgainstSites(DbConnection& db, const std::uint8_t* key)
+{
+    if (db.QueryInt("select count(*) from sqlite_master where name='Ledger';") == 0)
+        return Proof::NothingToProve;
+    DbCommand select(db, "select SSO_VALUE from Ledger;");
+    auto reader = select.OpenReader();
+    std::size_t passed = 0, failed = 0;
+    while (reader.Next()) {
+        std::string value = reader.GetText(0);
+        ++(ValueProvesKey(value, key) ? passed : failed);
+        SecureWipe(value);
+    }
+    if (passed == 0)
+        return failed == 0 ? Proof::NothingToProve : Proof::Refuted;
+    return failed == 0 ? Proof::Proven : Proof::PartlyProven;
+}
+
+void InsertCheckRow(DbConnection& db, const std::uint8_t* check /*32*/)
+{
+    DbCommand insert(db, u"insert into MK_TB values(?,?,?);"); // SK left unbound: NULL
+    insert.BindInt(1, kCheckRowNum);
+    insert.BindBlob(2, check, kCheckLength);
+    insert.Execute();
+}
+
 // Checks `text` against the key row and unwraps the session key into `key`. false for a missing row, a wrong
-// digest, a failed unwrap, fewer than 16 unwrapped bytes (of a longer result only the first 16 are the key), or a
-// session key that the check value rejects.
+// digest, a failed unwrap, fewer than 16 unwrapped bytes (of a longer result only the first 16 are the key), a
+// session key that the check value rejects, or a damaged check row (not 32 bytes). A vault without a check row
+// gets one once every stored site value has proven the key; with no site stored there is nothing to prove.
 bool RecoverSessionKey(DbConnection& db, const std::u16string& text, std::uint8_t* key /*16*/)
 {
     std::uint8_t digest[KeyCipher::kDigestLength];
@@ -73,22 +129,43 @@ bool RecoverSessionKey(DbConnection& db, const std::u16string& text, std::uint8_
     if (!KeyCipher::DigestMasterKey(text, digest, digestLength))
         return false;
     const KeyRows rows = ReadKeyRows(db);
+    if (rows.hasCheck && rows.check.size() != kCheckLength)
+        return false;
     if (!rows.hasKey || rows.digest.size() < KeyCipher::kDigestLength ||
         CRYPTO_memcmp(rows.digest.data(), digest, KeyCipher::kDigestLength) != 0)
         return false;
 
     std::vector<std::uint8_t> plain(std::max(rows.wrapped.size(), KeyCipher::kSessionKeyLength));
+    ScopedWipe plainWipe(plain); // also when a database error leaves the proof
     std::size_t plainLength = 0;
     bool ok = KeyCipher::UnwrapSessionKey(text, rows.wrapped.data(), rows.wrapped.size(), plain.data(), plain.size(),
                                           plainLength) &&
               plainLength >= KeyCipher::kSessionKeyLength;
-    if (ok && !rows.check.empty()) {
-        std::uint8_t check[kCheckLength];
-        ok = CheckValueOf(plain.data(), check) && CRYPTO_memcmp(check, rows.check.data(), kCheckLength) == 0;
+    std::uint8_t check[kCheckLength];
+    if (ok)
+        ok = CheckValueOf(plain.data(), check);
+    if (ok && rows.hasCheck) {
+        ok = CRYPTO_memcmp(check, rows.check.data(), kCheckLength) == 0;
+    } else if (ok) {
+        switch (ProveAgainstSites(db, plain.data())) {
+        case Proof::Refuted:
+            ok = false;
+            break;
+        case Proof::Proven: {
+            InTransaction(db, [&] {
+                // Another program may have proven it meanwhile.
+                if (db.QueryInt("select count(*) from MK_TB where NUM=1;") == 0)
+                    InsertCheckRow(db, check);
+            });
+            break;
+        }
+        case Proof::PartlyProven: // the key is right, but the check value waits for a vault without damage
+        case Proof::NothingToProve:
+            break;
+        }
     }
     if (ok)
         std::memcpy(key, plain.data(), KeyCipher::kSessionKeyLength);
-    SecureWipe(plain);
     return ok;
 }
 
@@ -125,15 +202,12 @@ bool MasterKeyStore::CreateMasterKey(const std::u16string& text)
         return false;
 
     InTransaction(db_, [&] {
-        DbCommand key(db_, u"insert into MK_TB values(?,?,?);");
-        key.BindInt(1, kKeyRowNum);
-        key.BindBlob(2, digest, digestLength);
-        key.BindBlob(3, wrapped, wrappedLength);
-        key.Execute();
-        DbCommand checkRow(db_, u"insert into MK_TB values(?,?,?);"); // SK left unbound: NULL
-        checkRow.BindInt(1, kCheckRowNum);
-        checkRow.BindBlob(2, check, sizeof check);
-        checkRow.Execute();
+        DbCommand insert(db_, u"insert into MK_TB values(?,?,?);");
+        insert.BindInt(1, kKeyRowNum);
+        insert.BindBlob(2, digest, digestLength);
+        insert.BindBlob(3, wrapped, wrappedLength);
+        insert.Execute();
+        InsertCheckRow(db_, check);
     });
     return true;
 }

@@ -1,11 +1,14 @@
 #include "skin/CSkinButton.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/CDialog.h"
 
@@ -13,16 +16,32 @@ namespace {
 
 constexpr QRgb kShapeColour = 0xFFFF00FF; // 255 0 255, whatever the theme's transparent colour
 
+// The colour of the pressed frame's outline, the theme's strongest edge: what marks the default button and
+// draws the focus cue, so both look like the theme's own. The text colour where the picture has none.
+QColor ThemeMarkColour(const skin::ButtonPicture& picture, const QColor& fallback)
+{
+    if (!picture.loaded)
+        return fallback;
+    const QImage pressed = picture.Frame(CSkinButton::kPressed);
+    if (pressed.isNull())
+        return fallback;
+    const QRgb edge = pressed.pixel(pressed.width() / 2, 0);
+    return edge == kShapeColour ? fallback : QColor::fromRgb(edge);
+}
+
 } // namespace
 
 CSkinButton::CSkinButton(QPushButton& button, ui::CDialog& dialog, const CMyBitmap& bitmap, const QColor& faceColour,
                          const QColor& textColour)
     : QObject(&button), button_(button), dialog_(dialog), picture_(bitmap.SharedPicture()), face_(faceColour),
-      text_(textColour)
+      text_(textColour), mark_(ThemeMarkColour(*picture_, textColour))
 {
     setObjectName(QStringLiteral("skinButton"));
     button_.setMouseTracking(true);
     button_.installEventFilter(this);
+    // The default button gives up its mark while another push button has the focus, and takes it back after.
+    if (button_.isDefault())
+        connect(qApp, &QApplication::focusChanged, this, [this] { button_.update(); });
     Refresh();
 }
 
@@ -87,9 +106,43 @@ void CSkinButton::Paint()
         }
         painter.drawImage(0, 0, picture);
     }
+    PaintMarks(painter);
     painter.setFont(button_.parentWidget() ? button_.parentWidget()->font() : button_.font());
     painter.setPen(button_.isEnabled() ? text_ : QColor::fromRgba(kDisabledText));
     painter.drawText(button_.rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, button_.text());
+}
+
+bool CSkinButton::PressedByEnter() const
+{
+    // As the dialog routes Enter: to the focused push button, otherwise to the default button while enabled.
+    if (!button_.isEnabled())
+        return false;
+    if (button_.hasFocus())
+        return true;
+    const auto* focused = qobject_cast<const QPushButton*>(QApplication::focusWidget());
+    const bool otherButtonFocused = focused && focused != &button_ && focused->window() == button_.window();
+    return button_.isDefault() && !otherButtonFocused;
+}
+
+void CSkinButton::PaintMarks(QPainter& painter) const
+{
+    // The pointer-over frame also shows the keyboard focus; these two are the button's own: the default button
+    // (the one Enter presses) gets the theme's strong outline, the focused one a dotted rectangle inside.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    if (PressedByEnter()) {
+        painter.setPen(QPen(mark_, 1));
+        painter.drawRect(button_.rect().adjusted(0, 0, -1, -1)); // its corners lie outside the shape
+    }
+    if (button_.hasFocus()) {
+        QPen dotted(mark_, 1, Qt::CustomDashLine);
+        dotted.setDashPattern({1, 1});
+        painter.setPen(dotted);
+        const int inset = std::clamp(std::min(picture_->leftWidth, picture_->topHeight) / 2 + 1, 3, 6);
+        painter.drawRect(button_.rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
+    painter.restore();
 }
 
 void CSkinButton::SetOver(bool over)

@@ -9,6 +9,7 @@
 
 #include "skin/CMyBitmap.h"
 
+class QPainter;
 class QPushButton;
 
 namespace ui {
@@ -28,6 +29,11 @@ public:
     static constexpr QRgb kDisabledText = 0xFF646464; // 100 100 100
 
     int CurrentFrame() const;
+    // Whether Enter would press this button now: it has the focus, or it is the default button and no other push
+    // button has the focus. Such a button is marked with the theme's strong outline.
+    bool PressedByEnter() const;
+    // The default button's mark and the focus cue are drawn in this colour.
+    QColor MarkColour() const { return mark_; }
     bool IsOver() const { return over_; }
     bool IsPressed() const { return pressed_; }
 
@@ -37,6 +43,7 @@ protected:
 private:
     void Refresh();
     void Paint();
+    void PaintMarks(QPainter& painter) const;
     void SetOver(bool over);
     void Press();
     void Release();
@@ -47,6 +54,7 @@ private:
     ui::CDialog& dialog_;
     std::shared_ptr<const skin::ButtonPicture> picture_;
     QColor face_, text_;
+    QColor mark_; // the default button's outline and the focus cue
     bool over_ = false, pressed_ = false;
     int shownFrame_ = -1;
     QImage shown_;

@@ -9,11 +9,16 @@ CSystemTray::~CSystemTray()
     RemoveIcon();
 }
 
+bool CSystemTray::IsDocked() const
+{
+    return icon_ && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 bool CSystemTray::Create(const QIcon& icon, const std::u16string& tip, unsigned id, Callback callback)
 {
     RemoveIcon();
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return false;
+    // Made whether or not a tray is there now: a tray that starts later (a panel after the log-in programs, a
+    // tray host started by hand) gets the icon the moment it appears.
     auto trayIcon = std::make_unique<QSystemTrayIcon>(icon);
     trayIcon->setToolTip(QString::fromStdU16String(tip));
     // No setContextMenu: it would open on other triggers too; the owner builds its menu on the right press.

@@ -1,6 +1,7 @@
 #pragma once
 // The tray icon kit: one notification-area icon with its tip, whose mouse events reach the owner as the
-// mouse messages the notification area would send. Without a system tray nothing is added.
+// mouse messages the notification area would send. Without a system tray the icon waits and docks as soon as
+// one appears.
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -23,10 +24,13 @@ public:
     CSystemTray();
     ~CSystemTray() override; // removes the icon when it was added
 
-    // Adds the icon; false (and nothing added) when there is no system tray or it refuses the icon.
+    // Adds the icon, now or, while no system tray runs, when one starts; false (nothing added) when the icon
+    // cannot be made at all.
     [[nodiscard]] bool Create(const QIcon& icon, const std::u16string& tip, unsigned id, Callback callback);
     void RemoveIcon();
     bool IsAdded() const { return icon_ != nullptr; }
+    // Added, and a system tray runs to show it.
+    bool IsDocked() const;
     // The icon as the tray shows it, for those who need to look at it.
     const QSystemTrayIcon* Icon() const { return icon_.get(); }
 

@@ -1,9 +1,17 @@
 #include "ui/MessageBox.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
 
 #include "platform/MessageService.h"
+#include "ui/DialogUnits.h"
 
 namespace ui {
 
@@ -62,15 +70,71 @@ int ToResult(QMessageBox::StandardButton button, const ButtonSet& set)
     }
 }
 
+// Centred on its owner's whole window (frame included), kept on the owner's screen; without an owner the
+// toolkit's own placement (the screen's centre) stands.
+class SuiteMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!owner || event->spontaneous())
+            return;
+        QRect area = frameGeometry();
+        area.moveCenter(owner->frameGeometry().center());
+        if (const QScreen* screen = owner->screen()) {
+            const QRect available = screen->availableGeometry();
+            area.moveLeft(std::clamp(area.left(), available.left(),
+                                     std::max(available.left(), available.right() - area.width())));
+            area.moveTop(
+                std::clamp(area.top(), available.top(), std::max(available.top(), available.bottom() - area.height())));
+        }
+        move(area.topLeft());
+    }
+};
+
+// Where the keyboard was before the box: it goes back there when the box closes. Without a window manager
+// nobody else would give it back, and Enter and Escape would reach no window until a click.
+class FocusReturn {
+public:
+    explicit FocusReturn(QWidget* owner)
+        : window_(owner ? owner->window() : QApplication::activeWindow()), focus_(QApplication::focusWidget())
+    {
+    }
+    ~FocusReturn()
+    {
+        if (!window_ || !window_->isVisible())
+            return;
+        window_->activateWindow();
+        if (focus_ && focus_->window() == window_)
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
+
 int ShowMessageBox(const platform::MessageRequest& request)
 {
     const ButtonSet set = ToQtButtons(request.buttons);
-    QMessageBox box(ToQtIcon(request.icon), QString::fromStdU16String(request.caption),
-                    QString::fromStdU16String(request.text), set.buttons, static_cast<QWidget*>(request.owner));
+    auto* owner = static_cast<QWidget*>(request.owner);
+    const FocusReturn focusReturn(owner);
+    SuiteMessageBox box(ToQtIcon(request.icon), QString::fromStdU16String(request.caption),
+                        QString::fromStdU16String(request.text), set.buttons, owner);
     box.setTextFormat(Qt::PlainText); // the texts are shown exactly, never as markup
+    // The suite's dialog font, and plain buttons as on the dialogs themselves.
+    box.setFont(owner ? owner->window()->font() : DialogUnits::DialogFont(u"MS Shell Dlg", 8));
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
     box.setDefaultButton(set.defaultButton);
     box.setEscapeButton(set.escapeButton);
-    box.setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
     return ToResult(box.standardButton(box.clickedButton()), set);
 }

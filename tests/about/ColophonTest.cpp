@@ -15,10 +15,12 @@ QString LabelText(const CColophonDlg& dialog, int id)
     return label ? label->text() : QString();
 }
 
-TEST(ColophonTest, ShowsTheProductPictureNameAndVersion)
+const std::u16string kSourceTheme = u"" ORVANTA_SOURCE_DIR "/skin/normalstyle/theme.ini";
+
+TEST(ColophonTest, ShowsTheProductPictureNameAndVersionInTheSuitesSkin)
 {
     testing_support::TempHome home;
-    CColophonDlg dialog;
+    CColophonDlg dialog(kSourceTheme, nullptr);
     QPixmap picture;
     QString product, version;
     bool visible = false;
@@ -37,12 +39,13 @@ TEST(ColophonTest, ShowsTheProductPictureNameAndVersion)
     EXPECT_EQ(product, "Orvanta");
     EXPECT_EQ(version, "Version 1.0.0");
     EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_TRUE(dialog.IsSkinned());
 }
 
 TEST(ColophonTest, ClosingTheWindowEndsIt)
 {
     testing_support::TempHome home;
-    CColophonDlg dialog;
+    CColophonDlg dialog(kSourceTheme, nullptr);
     QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
     EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
     EXPECT_FALSE(dialog.isVisible());

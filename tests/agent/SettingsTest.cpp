@@ -1,7 +1,10 @@
 // The menu kit's four settings from the agent's per-user profile, and what they change in the menu.
 #include <QProxyStyle>
+#include <filesystem>
 
 #include "agent/CWardenApp.h"
+#include "core/VaultPaths.h"
+#include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "tests/agent/AgentFixture.h"
 #include "ui/CNewMenu.h"
@@ -82,6 +85,27 @@ TEST_F(SettingsTest, GloomDrawsHighlightedAndDisabledPicturesFromVariants)
         for (const auto mode : {QIcon::Active, QIcon::Disabled})
             EXPECT_EQ(icon.pixmap(16, 16, mode).toImage() == plain, !gloom) << gloom << " mode " << mode;
     }
+}
+
+// A user who never ran the install step: the agent's start does it for the folder the agent is in, once; a
+// recorded installation folder is left as it is.
+TEST(FirstStartTest, TheAgentRunsTheInstallStepOnlyForAUserWithoutIt)
+{
+    testing_support::TempHome home;
+    std::filesystem::remove_all(home.DataFolder());
+    CWardenApp::EnsureUserInstalled();
+    EXPECT_EQ(std::filesystem::status(home.DataFolder()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    std::u16string folder;
+    ASSERT_TRUE(VaultPaths::ReadSetupPath(folder));
+    EXPECT_EQ(folder, platform::ProgramFolder());
+    ASSERT_TRUE(VaultPaths::ReadInstallDir(folder)); // the test's machine hive is writable
+    EXPECT_EQ(folder, platform::ProgramFolder());
+
+    ASSERT_TRUE(VaultPaths::WriteSetupPath(u"/opt/orvanta"));
+    CWardenApp::EnsureUserInstalled();
+    ASSERT_TRUE(VaultPaths::ReadSetupPath(folder));
+    EXPECT_EQ(folder, u"/opt/orvanta");
 }
 
 } // namespace

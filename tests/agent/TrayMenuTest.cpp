@@ -259,16 +259,23 @@ TEST(SystemTrayTest, OnlyAContextActivationIsARightButtonPress)
         EXPECT_NE(ui::CSystemTray::MouseMessageFor(reason), ui::WM_RBUTTONDOWN) << reason;
 }
 
-TEST(SystemTrayTest, WithoutASystemTrayNothingIsAdded)
+// No tray yet (as offscreen): the icon is made anyway, waits undocked, and goes when removed. Docking when a tray
+// appears is seen under Xvfb (first_start_xvfb.sh).
+TEST(SystemTrayTest, WithoutASystemTrayTheIconWaitsToDock)
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         GTEST_SKIP() << "this display has a system tray";
     ui::CSystemTray tray;
     bool called = false;
-    EXPECT_FALSE(tray.Create(QIcon(), u"Orvanta", 129, [&](unsigned, long) { called = true; }));
+    EXPECT_TRUE(tray.Create(QIcon(), u"Orvanta", 129, [&](unsigned, long) { called = true; }));
+    EXPECT_TRUE(tray.IsAdded());
+    EXPECT_FALSE(tray.IsDocked());
+    ASSERT_NE(tray.Icon(), nullptr);
+    EXPECT_TRUE(tray.Icon()->isVisible());
+    EXPECT_EQ(tray.Icon()->toolTip(), QStringLiteral("Orvanta"));
+    tray.RemoveIcon();
     EXPECT_FALSE(tray.IsAdded());
-    EXPECT_EQ(tray.Icon(), nullptr);
-    tray.RemoveIcon(); // harmless when nothing was added
+    tray.RemoveIcon(); // harmless twice
     EXPECT_FALSE(called);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -80,13 +81,33 @@ TEST_F(DbConnectionTest, ExistingFileKeepsItsEncodingAndMode)
     EXPECT_EQ(ModeOf(other), 0640u);
 }
 
-TEST(DbConnectionOpen, MissingFolderIsUnableToOpen)
+// The text stays "unable to open database"; the detail names the file and what is in the way.
+TEST(DbConnectionOpen, UnableToOpenNamesTheFileAndTheCause)
 {
     testing_support::TempHome home;
-    DbConnection db;
-    EXPECT_THAT([&] { db.Open(U16(home.Root() + "/no-such-folder/Orvanta.dbx")); },
-                ThrowsMessage<database_error>(StrEq("unable to open database")));
-    EXPECT_FALSE(db.IsOpen());
+    const std::string root = home.Root();
+    testing_support::WriteFile(root + "/plain-file", "x");
+    std::filesystem::create_directories(root + "/Orvanta.dbx");
+    struct Case {
+        std::string path;
+        std::string cause;
+    } cases[] = {
+        {root + "/no-such-folder/Orvanta.dbx", ": the folder " + root + "/no-such-folder does not exist"},
+        {root + "/plain-file/Orvanta.dbx", ": " + root + "/plain-file is not a folder"},
+        {root + "/Orvanta.dbx", ": it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        DbConnection db;
+        try {
+            db.Open(U16(c.path));
+            ADD_FAILURE() << "opened";
+        } catch (const database_error& error) {
+            EXPECT_STREQ(error.what(), "unable to open database");
+            EXPECT_EQ(error.detail(), c.path + c.cause);
+        }
+        EXPECT_FALSE(db.IsOpen());
+    }
 }
 
 TEST(DbConnectionClosed, EveryOperationIsNotOpenAndCloseDoesNothing)

@@ -1,6 +1,7 @@
 #include "core/MasterKeyStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -69,6 +70,30 @@ Bytes Cipher(bool encrypt, const std::u16string& text, const Bytes& input)
     return output;
 }
 
+// A site value as the suite stores it: the field list (each item's length, two bytes low first, then its bytes)
+// under the session key with PKCS#7 padding, as Base64 text.
+std::string SiteValue(const Bytes& sessionKey, const std::vector<std::string>& items)
+{
+    Bytes list;
+    for (const auto& item : items) {
+        list.push_back(static_cast<std::uint8_t>(item.size() & 0xFF));
+        list.push_back(static_cast<std::uint8_t>(item.size() >> 8));
+        list.insert(list.end(), item.begin(), item.end());
+    }
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    Bytes cipher(list.size() + 16);
+    int length = 0;
+    int final = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, sessionKey.data(), kIv), 1);
+    EXPECT_EQ(EVP_EncryptUpdate(ctx.get(), cipher.data(), &length, list.data(), static_cast<int>(list.size())), 1);
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx.get(), cipher.data() + length, &final), 1);
+    cipher.resize(static_cast<std::size_t>(length + final));
+    std::string text(4 * ((cipher.size() + 2) / 3) + 1, '\0');
+    text.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), cipher.data(),
+                                                         static_cast<int>(cipher.size()))));
+    return text;
+}
+
 struct Row {
     int num = -1;
     Bytes mk;
@@ -91,6 +116,17 @@ public:
         db_.reset(raw);
     }
     void Exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK); }
+    void InsertSite(const std::string& name, const std::string& value)
+    {
+        sqlite3_stmt* raw = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db_.get(), "insert into Ledger values(?,'https://example.org/','',?);", -1, &raw,
+                                     nullptr),
+                  SQLITE_OK);
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> insert(raw, &sqlite3_finalize);
+        sqlite3_bind_text(raw, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(raw, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(raw), SQLITE_DONE);
+    }
     // In the order "select * from MK_TB;" gives them.
     std::vector<Row> Rows()
     {
@@ -354,6 +390,75 @@ TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksByTheWrappedKeyAlone)
     ASSERT_TRUE(store.ChangeMasterKey(kMasterKey, u"another one"));
     EXPECT_EQ(raw.Rows(),
               (std::vector<Row>{{0, MasterKeyDigest(u"another one"), Cipher(true, u"another one", sessionKey)}}));
+}
+
+// A vault from before the check value gets one as soon as the stored sites prove the session key; until then a
+// near-miss key (same digested prefix) is told apart by the sites, and a damaged check row is never a way back
+// to the digest alone.
+TEST_F(MasterKeyStoreTest, LegacyVaultsGetTheirCheckValueOnceTheSitesProveTheKey)
+{
+    const Bytes sessionKey = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 22, 33, 44, 55, 66};
+    const Bytes otherKey = Cipher(false, u"abcdXYZW", Cipher(true, kMasterKey, sessionKey));
+    const Row keyRow{0, MasterKeyDigest(kMasterKey), Cipher(true, kMasterKey, sessionKey)};
+    const Row checkRow{1, Sha256(sessionKey), std::nullopt};
+    const std::string good = SiteValue(sessionKey, {"text", "user", "alice", "password", "pass", "secret"});
+    const std::string damaged = SiteValue(otherKey, {"text", "user", "bob"});
+    enum Sites { kNoTable, kEmptyTable, kGood, kGoodAndDamaged, kDamagedOnly };
+    struct Case {
+        const char* name;
+        Sites sites;
+        std::optional<Bytes> checkMk; // a check row with this MK is there from the start
+        std::u16string key;
+        bool unlocks;
+        std::vector<Row> rowsAfter;
+    } cases[] = {
+        {"no site table: nothing to prove", kNoTable, std::nullopt, kMasterKey, true, {keyRow}},
+        {"no site stored: nothing to prove", kEmptyTable, std::nullopt, kMasterKey, true, {keyRow}},
+        {"good sites prove the key", kGood, std::nullopt, kMasterKey, true, {keyRow, checkRow}},
+        {"a damaged site leaves the row for later", kGoodAndDamaged, std::nullopt, kMasterKey, true, {keyRow}},
+        {"near miss against good sites", kGood, std::nullopt, u"abcdXYZW", false, {keyRow}},
+        {"no site decrypts under the unwrapped key", kDamagedOnly, std::nullopt, kMasterKey, false, {keyRow}},
+        {"check row of 31 bytes", kGood, Bytes(31, 0x5A), kMasterKey, false, {keyRow, {1, Bytes(31, 0x5A), {}}}},
+        {"empty check row", kNoTable, Bytes(), kMasterKey, false, {keyRow, {1, Bytes(), {}}}},
+    };
+    const auto agent = SessionKeyMapping::Create();
+    ASSERT_TRUE(agent);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SessionKeyMapping::Clear());
+        std::remove(home.VaultFile().c_str());
+        MasterKeyStore store;
+        store.Open();
+        {
+            RawVault raw(home.VaultFile());
+            raw.Insert(0, keyRow.mk, *keyRow.sk);
+            if (c.checkMk) {
+                raw.Insert(1, *c.checkMk, {});
+                raw.Exec("Update MK_TB set SK=NULL where NUM=1;");
+            }
+            if (c.sites != kNoTable)
+                raw.Exec("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
+            if (c.sites == kGood || c.sites == kGoodAndDamaged)
+                raw.InsertSite("good", good);
+            if (c.sites == kGoodAndDamaged || c.sites == kDamagedOnly)
+                raw.InsertSite("damaged", damaged);
+        }
+        EXPECT_EQ(store.Unlock(c.key), c.unlocks);
+        EXPECT_EQ(Published(), c.unlocks ? std::optional<Bytes>(sessionKey) : std::nullopt);
+        store.Close();
+        EXPECT_EQ(RawVault(home.VaultFile()).Rows(), c.rowsAfter);
+    }
+
+    // Once the row is there, the near-miss key meets it, sites or not.
+    ASSERT_TRUE(SessionKeyMapping::Clear());
+    MasterKeyStore store;
+    store.Open();
+    RawVault raw(home.VaultFile());
+    raw.Exec("Delete from MK_TB where NUM=1;");
+    raw.Insert(1, checkRow.mk, {});
+    raw.Exec("Update MK_TB set SK=NULL where NUM=1;");
+    EXPECT_FALSE(store.Unlock(u"abcdXYZW"));
+    EXPECT_TRUE(store.Unlock(kMasterKey));
 }
 
 } // namespace

@@ -28,11 +28,21 @@ TEST(TopLevelGuard, ADatabaseErrorIsShownAndEndsWithCodeTwo)
     EXPECT_EQ(shown[0].buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(shown[0].owner, nullptr);
 
+    // An error about the file adds the file and the cause on a second line below the error's own text.
+    EXPECT_EQ(RunGuarded([]() -> int {
+                  throw sqlite3x::database_error("unable to open database",
+                                                 "/home/u/Documents/Orvanta/Orvanta.dbx: the folder is read-only");
+              }),
+              2);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text,
+              u"unable to open database\n/home/u/Documents/Orvanta/Orvanta.dbx: the folder is read-only");
+
     // Any other standard error is the last resort's: shown the same way, never an abort.
     EXPECT_EQ(RunGuarded([]() -> int { throw std::out_of_range("vector::at"); }), 2);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].text, u"vector::at");
-    EXPECT_EQ(shown[1].caption, u"Orvanta");
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].text, u"vector::at");
+    EXPECT_EQ(shown[2].caption, u"Orvanta");
     platform::SetMessageHandler({});
 }
 

@@ -1,4 +1,6 @@
 // The default theme on the setup tool's dialog, rendered offscreen; shaping; theme paths; no theme at all.
+#include <algorithm>
+
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -75,6 +77,55 @@ TEST_F(RenderTest, DefaultThemeDrawsFrameTitleAndButtons)
     EXPECT_GT(shot.pixelColor(cancel.left() + 3, cancel.top() + 3).lightness(), 240) << "button face";
     EXPECT_FALSE(dialog.GetDlgItem(ui::IDCANCEL)->mask().contains(QPoint(0, 0)));
     EXPECT_EQ(shot.pixelColor(cancel.topLeft()), dialog.palette().color(QPalette::Window)) << "corner cut";
+}
+
+// Enter presses the default button and Space the focused one: the default button has the theme's strong outline
+// (the pressed frame's edge), the focused one a dotted cue inside; a plain button shows neither.
+TEST_F(RenderTest, DefaultAndFocusedButtonsAreMarkedInTheThemesColour)
+{
+    ASSERT_TRUE(ApplySkin(dialog, kDefaultTheme, skinWin, bitmap));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* ok = dialog.GetDlgItemAs<QPushButton>(ui::IDOK);
+    auto* cancel = dialog.GetDlgItemAs<QPushButton>(ui::IDCANCEL);
+    const QImage pressed = bitmap.Picture().Frame(CSkinButton::kPressed);
+    const QColor mark = pressed.pixelColor(pressed.width() / 2, 0);
+    EXPECT_EQ(ok->findChild<CSkinButton*>()->MarkColour(), mark);
+    const QColor plainBorder(0x8C, 0x9B, 0xAD);
+    ASSERT_NE(mark, plainBorder);
+
+    struct Look {
+        QColor edge;
+        int cue; // most pixels of the mark colour along a line 3 to 5 pixels inside the top edge
+    };
+    const auto look = [&](const QImage& shot, QPushButton* button) {
+        const QRect r = button->geometry();
+        Look result{shot.pixelColor(r.left(), r.center().y()), 0};
+        for (int y = r.top() + 3; y <= r.top() + 5; ++y) {
+            int row = 0;
+            for (int x = r.left() + 7; x < r.right() - 7; ++x)
+                row += shot.pixelColor(x, y) == mark;
+            result.cue = std::max(result.cue, row);
+        }
+        return result;
+    };
+
+    dialog.GetDlgItem(1000)->setFocus(); // typing in a field: OK is the default, no button has the focus
+    QImage shot = dialog.grab().toImage();
+    EXPECT_EQ(look(shot, ok).edge, mark);
+    EXPECT_EQ(look(shot, ok).cue, 0);
+    EXPECT_EQ(look(shot, cancel).edge, plainBorder);
+    EXPECT_EQ(look(shot, cancel).cue, 0);
+
+    cancel->setFocus(Qt::TabFocusReason); // Enter now presses the focused button: the mark moves with it
+    shot = dialog.grab().toImage();
+    EXPECT_TRUE(cancel->findChild<CSkinButton*>()->PressedByEnter());
+    EXPECT_FALSE(ok->findChild<CSkinButton*>()->PressedByEnter());
+    EXPECT_EQ(look(shot, cancel).edge, mark);
+    EXPECT_GT(look(shot, cancel).cue, cancel->width() / 3);
+    EXPECT_EQ(look(shot, ok).edge, plainBorder);
+    EXPECT_EQ(look(shot, ok).cue, 0);
 }
 
 TEST_F(RenderTest, InactiveWindowUsesTheLowerHalves)

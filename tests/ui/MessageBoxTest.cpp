@@ -1,6 +1,7 @@
 // The message box service: what the box shows, and what each answer returns.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 
 #include "platform/MessageService.h"
 #include "tests/helpers/TempHome.h"
+#include "ui/DialogUnits.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -125,6 +127,42 @@ TEST_F(MessageBoxTest, TheOwnerWindowBecomesTheBoxsParent)
     request.owner = nullptr;
     ShowAndAnswer(request, QMessageBox::Ok, shown);
     EXPECT_EQ(shown.parent, nullptr);
+}
+
+// The box looks like the suite's dialogs (their font, plain buttons), sits on the middle of its owner, and
+// gives the keyboard back to the control that had it once it closes.
+TEST_F(MessageBoxTest, ItLooksLikeTheDialogsSitsOnItsOwnerAndGivesTheKeyboardBack)
+{
+    QWidget owner;
+    owner.setFont(ui::DialogUnits::DialogFont(u"MS Shell Dlg", 8));
+    owner.setGeometry(200, 150, 420, 260);
+    auto* field = new QLineEdit(&owner);
+    new QLineEdit(&owner);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    field->setFocus();
+
+    QFont font;
+    bool plainButtons = true;
+    QPoint boxCentre, ownerCentre;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        font = box->font();
+        for (const QAbstractButton* button : box->buttons())
+            plainButtons = plainButtons && button->icon().isNull();
+        boxCentre = box->frameGeometry().center();
+        ownerCentre = owner.frameGeometry().center();
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(platform::ShowMessage(&owner, u"Are you sure?", u"Orvanta", MsgIcon::Question, MsgButtons::YesNo),
+              platform::IDYES);
+    EXPECT_EQ(font, owner.font());
+    EXPECT_TRUE(plainButtons);
+    EXPECT_LE((boxCentre - ownerCentre).manhattanLength(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
 }
 
 } // namespace
