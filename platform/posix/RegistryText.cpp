@@ -236,6 +236,16 @@ std::string Utf16LeToUtf8(std::string_view bytes)
     return ToAnsi(text);
 }
 
+// Whether the last line of `text` ends in the hex value's continuation mark.
+bool EndsInContinuation(std::string_view text)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.remove_suffix(1);
+    const auto lineStart = text.rfind('\n');
+    text = TrimRight(text.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1));
+    return !text.empty() && text.back() == '\\';
+}
+
 } // namespace
 
 namespace {
@@ -437,9 +447,16 @@ std::string FormatRegistryText(const RegDocument& document)
             lastContent[line.key] = i;
     }
     const auto appendNew = [](std::string& out, const RegKeyEntry& key, bool defaultValue) {
+        bool first = true;
         for (const auto& entry : key.Values()) {
-            if (entry.line == kNoLine && entry.name.empty() == defaultValue)
-                out += FormatValue(entry.name, entry.value);
+            if (entry.line != kNoLine || entry.name.empty() != defaultValue)
+                continue;
+            // A line the reader did not understand may end in a continuation mark with nothing after it; a
+            // blank line ends it, or the reader would take the new value for its continuation.
+            if (first && EndsInContinuation(out))
+                out += '\n';
+            first = false;
+            out += FormatValue(entry.name, entry.value);
         }
     };
 

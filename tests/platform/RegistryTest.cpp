@@ -222,6 +222,23 @@ TEST_F(Registry, AWriteKeepsEveryLineItDoesNotChange)
                                   "\"Latin1\"=dword:00000001\r\n");
 }
 
+// A hex line cut off after its continuation mark at the end of the file: a value added after it is its own line,
+// not the cut line's continuation.
+TEST_F(Registry, AValueAddedAfterACutHexLineStaysItsOwn)
+{
+    WriteFile(userFile, "Windows Registry Editor Version 5.00\r\n"
+                        "\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\Orvanta]\r\n"
+                        "\"Cut\"=hex:00,01,\\");
+    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added", RegValue::Dword(7)));
+    const auto added = RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added");
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(*added == RegValue::Dword(7));
+    const auto cut = RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Cut");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->data, (std::vector<std::uint8_t>{0x00, 0x01}));
+}
+
 // 20,000 keys of five values each (about 1.5 MB, a start of the agent took minutes when this was quadratic): read
 // and written in linear time, well inside the test's time-out.
 TEST_F(Registry, ALargeHiveIsReadAndWrittenInLinearTime)
