@@ -26,6 +26,7 @@ cmake --build "$fuzz_dir" --target fuzz_value_chain fuzz_backup_file fuzz_shortc
 "$src/scripts/fuzz.sh" "$fuzz_dir" 25 fuzz_backup_file
 "$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_shortcut_reader
 "$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_registry_text
+"$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_ini_file
 "$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_theme
 "$src/scripts/fuzz.sh" "$fuzz_dir" 15 fuzz_command_line
 "$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_host_protocol

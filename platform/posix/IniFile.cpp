@@ -100,8 +100,11 @@ IniText Parse(const std::string& bytes)
     return ini;
 }
 
-std::optional<std::string> FindValue(const std::string& file, const std::string& section, const std::string& key)
+// Names are looked up trimmed, as the file's own names are read and as a write stores them.
+std::optional<std::string> FindValue(const std::string& file, std::string_view section, std::string_view key)
 {
+    section = Trim(section);
+    key = Trim(key);
     auto bytes = posix::ReadWholeFile(file);
     if (!bytes)
         return std::nullopt;
@@ -191,7 +194,7 @@ bool WriteIniString(const std::u16string& file, const std::u16string& section, c
             break;
         }
     }
-    const std::string entry = keyText + "=" + valueText;
+    const std::string entry = std::string(Trim(keyText)) + "=" + valueText;
 
     std::optional<std::size_t> sectionLine;
     std::optional<std::size_t> keyLine;

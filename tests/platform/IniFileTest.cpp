@@ -66,6 +66,16 @@ TEST_F(IniFile, WriteCreatesFileAndSection)
     EXPECT_EQ(Read(u"setting", u"setuppath"), u"/opt/\u00f6rvanta");
 }
 
+// The file's names are read trimmed; names asked for and written are trimmed the same way, so a name with blanks
+// around it finds what it wrote.
+TEST_F(IniFile, NamesWithBlanksAroundThemAreTheTrimmedNames)
+{
+    ASSERT_TRUE(platform::WriteIniString(file, u" Setting ", u"Top ", u"top.bmp"));
+    EXPECT_EQ(ReadFile(path), "[Setting]\nTop=top.bmp\n");
+    EXPECT_EQ(Read(u"Setting ", u"Top "), u"top.bmp");
+    EXPECT_EQ(Read(u"setting", u"\ttop"), u"top.bmp");
+}
+
 TEST_F(IniFile, WriteKeepsEveryOtherLine)
 {
     WriteFile(path, "; keep me\r\n[A]\r\nx=1\r\n\r\n[Setting]\r\nOther=2\r\nsetuppath=old\r\n\r\n[B]\r\ny=3");
