@@ -410,10 +410,14 @@ RegDocument ParseRegistryText(const std::string& input)
         rest.remove_prefix(1);
         std::string data(TrimLeft(rest));
         if (data.rfind("hex", 0) == 0) {
-            while (!data.empty() && data.back() == '\\' && i + 1 < lines.size()) {
+            // A line continues on the next when it ends in a backslash; whether the next does is its own end.
+            bool continued = !data.empty() && data.back() == '\\';
+            while (continued && i + 1 < lines.size()) {
                 data.pop_back();
                 ++i;
-                data += TrimRight(TrimLeft(lines[i]));
+                const std::string_view next = TrimRight(TrimLeft(lines[i]));
+                data += next;
+                continued = !next.empty() && next.back() == '\\';
                 entry.text += '\n';
                 entry.text += lines[i];
             }

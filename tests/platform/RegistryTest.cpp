@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/Registry.h"
@@ -222,21 +224,29 @@ TEST_F(Registry, AWriteKeepsEveryLineItDoesNotChange)
                                   "\"Latin1\"=dword:00000001\r\n");
 }
 
-// A hex line cut off after its continuation mark at the end of the file: a value added after it is its own line,
-// not the cut line's continuation.
+// A hex line cut off after its continuation mark at the end of the file (readable or not): a value added after
+// it is its own line, not the cut line's continuation.
 TEST_F(Registry, AValueAddedAfterACutHexLineStaysItsOwn)
 {
-    WriteFile(userFile, "Windows Registry Editor Version 5.00\r\n"
-                        "\r\n"
-                        "[HKEY_CURRENT_USER\\Software\\Orvanta]\r\n"
-                        "\"Cut\"=hex:00,01,\\");
-    ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added", RegValue::Dword(7)));
-    const auto added = RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added");
-    ASSERT_TRUE(added);
-    EXPECT_TRUE(*added == RegValue::Dword(7));
-    const auto cut = RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Cut");
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->data, (std::vector<std::uint8_t>{0x00, 0x01}));
+    struct Case {
+        const char* line;
+        std::optional<std::vector<std::uint8_t>> cut; // what the cut line reads as
+    };
+    const Case cases[] = {{"\"Cut\"=hex:00,01,\\", std::vector<std::uint8_t>{0x00, 0x01}},
+                          {"\"Cut\"=hex:00,01\\\\\\", std::nullopt},
+                          {"\"Cut\"=hex(2):41,00,\\\r\n  42,00\\", std::vector<std::uint8_t>{0x41, 0x00, 0x42, 0x00}}};
+    for (const auto& c : cases) {
+        WriteFile(userFile, std::string("Windows Registry Editor Version 5.00\r\n"
+                                        "\r\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Orvanta]\r\n") +
+                                c.line);
+        ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added", RegValue::Dword(7)));
+        const auto added = RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added");
+        ASSERT_TRUE(added) << c.line;
+        EXPECT_TRUE(*added == RegValue::Dword(7)) << c.line;
+        const auto cut = RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Cut");
+        EXPECT_EQ(cut ? std::optional(cut->data) : std::nullopt, c.cut) << c.line;
+    }
 }
 
 // 20,000 keys of five values each (about 1.5 MB, a start of the agent took minutes when this was quadratic): read
