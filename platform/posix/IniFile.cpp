@@ -16,7 +16,7 @@ const std::string_view kBom = "\xEF\xBB\xBF";
 
 struct Line {
     std::string text;
-    std::string end; // "\n", "\r\n" or nothing for a last line without one
+    std::string end; // "\n", "\r\n", or for the last line "\r" or nothing
 };
 
 std::string_view Trim(std::string_view text)
@@ -91,9 +91,10 @@ IniText Parse(const std::string& bytes)
             line.end = "\n";
             rest.remove_prefix(newline + 1);
         }
-        if (!line.end.empty() && !line.text.empty() && line.text.back() == '\r') {
+        // A carriage return ends a line too where no line feed follows it (the file's last line).
+        if (!line.text.empty() && line.text.back() == '\r') {
             line.text.pop_back();
-            line.end = "\r\n";
+            line.end = line.end.empty() ? "\r" : "\r\n";
         }
         ini.lines.push_back(std::move(line));
     }
@@ -189,7 +190,7 @@ bool WriteIniString(const std::u16string& file, const std::u16string& section, c
     IniText ini = Parse(bytes.value_or(std::string()));
     std::string newline = "\n";
     for (const auto& line : ini.lines) {
-        if (!line.end.empty()) {
+        if (line.end == "\n" || line.end == "\r\n") {
             newline = line.end;
             break;
         }
@@ -223,7 +224,7 @@ bool WriteIniString(const std::u16string& file, const std::u16string& section, c
     if (keyLine) {
         ini.lines[*keyLine].text = entry;
     } else {
-        if (!ini.lines.empty() && ini.lines.back().end.empty())
+        if (!ini.lines.empty() && (ini.lines.back().end.empty() || ini.lines.back().end == "\r"))
             ini.lines.back().end = newline;
         if (sectionLine) {
             ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Line{entry, newline});

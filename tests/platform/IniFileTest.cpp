@@ -76,6 +76,24 @@ TEST_F(IniFile, NamesWithBlanksAroundThemAreTheTrimmedNames)
     EXPECT_EQ(Read(u"setting", u"\ttop"), u"top.bmp");
 }
 
+// The last line may end in a carriage return alone: it reads without it, and a key added after it starts a line
+// of its own while the file otherwise stays byte for byte.
+TEST_F(IniFile, ALastLineEndingInACarriageReturn)
+{
+    WriteFile(path, "[Setting]\r\nSetupPath=/opt/orvanta\r");
+    EXPECT_EQ(Read(u"Setting", u"SetupPath"), u"/opt/orvanta");
+    ASSERT_TRUE(platform::WriteIniString(file, u"Setting", u"SetupPath", u"/opt/other"));
+    EXPECT_EQ(ReadFile(path), "[Setting]\r\nSetupPath=/opt/other\r");
+    ASSERT_TRUE(platform::WriteIniString(file, u"Other", u"Top", u"top.bmp"));
+    EXPECT_EQ(ReadFile(path), "[Setting]\r\nSetupPath=/opt/other\r\n[Other]\r\nTop=top.bmp\r\n");
+    EXPECT_EQ(Read(u"Setting", u"SetupPath"), u"/opt/other");
+
+    WriteFile(path, "[Setting]\r");
+    ASSERT_TRUE(platform::WriteIniString(file, u"Setting", u"SetupPath", u"/opt/orvanta"));
+    EXPECT_EQ(ReadFile(path), "[Setting]\n"
+                              "SetupPath=/opt/orvanta\n");
+}
+
 TEST_F(IniFile, WriteKeepsEveryOtherLine)
 {
     WriteFile(path, "; keep me\r\n[A]\r\nx=1\r\n\r\n[Setting]\r\nOther=2\r\nsetuppath=old\r\n\r\n[B]\r\ny=3");
