@@ -21,6 +21,12 @@ elseif(CMAKE_BUILD_TYPE MATCHES "Rel")
     target_link_options(orvanta_options INTERFACE -Wl,-z,relro,-z,now)
 endif()
 
+# Where an installation puts the programs, the theme and the shortcut icon: one private folder (no libraries for
+# others, so not the architecture's library folder), which the programs take for their program folder (the
+# installation folder), as they do the build's bin folder.
+include(GNUInstallDirs)
+set(ORVANTA_INSTALL_DIR lib/orvanta)
+
 # orvanta_library(NAME SOURCES ... LIBS ...): a static library of one folder, headers included as "folder/File.h".
 function(orvanta_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -48,6 +54,7 @@ function(orvanta_program name)
     else()
         target_link_libraries(${name} PRIVATE orvanta_options ${ARG_LIBS})
     endif()
+    install(TARGETS ${name} RUNTIME DESTINATION ${ORVANTA_INSTALL_DIR})
 endfunction()
 
 # orvanta_module(NAME SOURCES ... LIBS ... EXPORTS name ...): a shared module loaded with dlopen, written to
@@ -68,6 +75,7 @@ function(orvanta_module name)
                                              CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
                                              LINK_DEPENDS ${script}
                                              LIBRARY_OUTPUT_DIRECTORY ${ORVANTA_BIN_DIR})
+    install(TARGETS ${name} LIBRARY DESTINATION ${ORVANTA_INSTALL_DIR})
 endfunction()
 
 # add_unit_test(NAME SOURCES ... LIBS ... [ENV ...]): a GoogleTest program, each case its own ctest entry,

@@ -6,7 +6,7 @@ packages=(
     libsqlite3-dev libssl-dev libboost-filesystem-dev libboost-locale-dev
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libgtest-dev libgmock-dev clang ccache
-    libcli11-dev
+    libcli11-dev help2man desktop-file-utils file dpkg-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
     chromium firefox-esr trayer
 )

@@ -14,6 +14,8 @@ run_suite() {
 }
 
 run_suite "$src/build/test-plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== the Debian package"
+"$src/scripts/check-package.sh" "$src/build/test-plain"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite "$src/build/test-sanitize" -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON
 echo "== short fuzz run"
