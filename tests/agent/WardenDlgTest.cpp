@@ -149,7 +149,10 @@ TEST_F(AgentTest, ExitWhileLoggedOnLeavesNoSessionKeyBehind)
 
 TEST_F(AgentTest, AVaultThatCannotBeOpenedEndsTheAgentWithAMessageAndNothingLeftBehind)
 {
-    std::filesystem::remove_all(home_.DataFolder()); // no data folder: the vault cannot be opened
+    // A folder in the vault file's place: no database can be opened there, and the install step (done for this
+    // user) cannot mend it.
+    std::filesystem::remove(home_.VaultFile());
+    std::filesystem::create_directory(home_.VaultFile());
     bool blockDuringMessage = true;
     messages_.onMessage = [&](const platform::MessageRequest&) { blockDuringMessage = BlockReadable(); };
     CWardenApp app;
@@ -160,7 +163,9 @@ TEST_F(AgentTest, AVaultThatCannotBeOpenedEndsTheAgentWithAMessageAndNothingLeft
     EXPECT_NE(code, 0);
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown.front().caption, u"Orvanta");
-    EXPECT_EQ(messages_.shown.front().text, u"unable to open database");
+    // The error's own text, and a line that names the file and the cause.
+    EXPECT_EQ(messages_.shown.front().text.substr(0, 24), u"unable to open database\n");
+    EXPECT_NE(messages_.shown.front().text.find(platform::FromNative(home_.VaultFile())), std::u16string::npos);
     EXPECT_FALSE(blockDuringMessage); // the window, its icon and its block were gone before the message
 }
 
