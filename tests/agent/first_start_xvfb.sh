@@ -8,31 +8,7 @@ set -euo pipefail
 bin=$1 holder=$2 shots=${3:-}
 key='first start key'
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "$shots" ] && import -window root "$shots/failure.png" 2>/dev/null
-    exit 1
-}
-# Awaits a condition (a command) for up to 20 seconds.
-await() {
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CONFIG_DIRS=$work/etc-xdg
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../logon" && pwd)/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+. "$(dirname "$0")/../helpers/xvfb_session.sh"
 
 # A program folder of our own with the real programs and the skin; no install step is run.
 program=$work/program
@@ -40,10 +16,7 @@ mkdir -p "$program"
 cp "$bin/Warden" "$bin/Unlocker" "$bin/Keysmith" "$program/"
 [ -d "$bin/skin" ] && cp -r "$bin/skin" "$program/"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-await test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+start_display
 
 "$program/Warden" &
 warden=$!
@@ -67,11 +40,10 @@ docked_icon() {
 }
 docked_icon >/dev/null && fail "an icon docked without a tray"
 
-trayer --edge top --align right --widthtype request --height 24 --transparent false --SetDockType false &
-pids+=($!)
+start_tray
 await docked_icon >/dev/null || fail "the icon did not dock in the tray that came up after the agent"
 icon=$(docked_icon)
-[ -n "$shots" ] && import -window root "$shots/tray.png"
+shot tray.png
 kill -0 "$warden" || fail "the agent ended"
 
 # The menu from a right click on the icon; Logon is its sixth item.
@@ -79,16 +51,9 @@ xdotool mousemove --window "$icon" 5 5 click 3
 menu_open() { [ "$(xdotool search --onlyvisible --pid "$warden" 2>/dev/null | grep -cvx "$icon")" -gt 0 ]; }
 await menu_open || fail "no menu on a right click"
 sleep 0.3
-[ -n "$shots" ] && import -window root "$shots/menu.png"
+shot menu.png
 xdotool key Down Down Down Down Down Down Return
 
-window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || fail "no window '$1'"
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.5
-    echo "$id"
-}
 window "Orvanta Create Master key" >/dev/null
 xdotool type --delay 40 "$key"
 xdotool key Tab
@@ -101,7 +66,7 @@ xdotool key Return
 box_shown() { xdotool search --onlyvisible --name "Orvanta Information" >/dev/null 2>&1; }
 await box_shown || fail "no message box for a wrong key"
 sleep 0.5
-[ -n "$shots" ] && import -window root "$shots/message-box.png"
+shot message-box.png
 # No window manager: the box takes the keyboard itself, and must give it back when it closes.
 xdotool key Return
 await eval '! box_shown' || fail "Enter did not dismiss the message box"

@@ -10,29 +10,7 @@ bin=$1 shots=${3:-}
 src=$(cd "$(dirname "$0")/../.." && pwd)
 key='tuner first key' newkey='tuner second key' thirdkey='tuner third key'
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        echo "  window: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
-    done
-    [ -n "$shots" ] && import -window root "$shots/failure.png" 2>/dev/null
-    exit 1
-}
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CONFIG_DIRS=$work/etc-xdg
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-export LSAN_OPTIONS="suppressions=$src/tests/logon/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+. "$src/tests/helpers/xvfb_session.sh"
 favorites=$XDG_DATA_HOME/orvanta/Favorites/Orvanta
 
 program=$work/program
@@ -46,40 +24,14 @@ cp -r "$bin/skin" "$program/"
 "$program/orvanta-install" "$program" >/dev/null || fail "install"
 cli="$program/orvanta"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-
-trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
-    --SetDockType false --transparent false >/dev/null 2>&1 &
-pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --class trayer >/dev/null || fail "no tray host"
+start_display
+start_tray
 
 "$program/Warden" &
 pids+=($!)
 for _ in $(seq 600); do "$cli" status 2>/dev/null | grep -q 'tray agent: running' && break; sleep 0.1; done
 "$cli" status | grep -q 'tray agent: running' || fail "the agent holds no session block"
 
-# Finds the window with this caption, gives it the keyboard and, when asked, takes a picture of the screen.
-window() {
-    local id=''
-    # A window closing during the search (the file chooser) can break one search: try again.
-    for _ in 1 2 3; do
-        id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
-        sleep 0.5
-    done
-    [ -n "$id" ] || fail "no window '$1'"
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
-    sleep 0.5
-    if [ -n "$shots" ] && [ -n "${2:-}" ]; then import -window root "$shots/$2"; fi
-    echo "$id"
-}
-gone() {
-    for _ in $(seq 200); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
-    fail "window '$1' stayed"
-}
 # The answer to a message box of caption "Orvanta": Return takes its default button.
 answer() {
     window '^Orvanta$' "${1:-}" >/dev/null
@@ -87,16 +39,6 @@ answer() {
     gone '^Orvanta$'
 }
 logged_on() { "$cli" status | grep -q "logged on: $1"; }
-# The tray menu: a right click on the agent's icon, then the n-th entry (About, Help, Homepage, Options, Edit,
-# Log off/Logon).
-tray() {
-    local icon
-    icon=$(timeout 20 xdotool search --sync --onlyvisible --classname Warden | head -n 1) || fail "no tray icon"
-    xdotool mousemove --window "$icon" 8 8 click 3
-    sleep 1
-    for _ in $(seq "$1"); do xdotool key Down; done
-    xdotool key Return
-}
 first_logon() { # key: the setup tool asks for a new key twice, then the logon tool takes it
     window "Orvanta Create Master key" "${2:-}" >/dev/null
     xdotool type --delay 30 "$1"; xdotool key Tab; xdotool type --delay 30 "$1"; xdotool key Return
@@ -106,7 +48,7 @@ first_logon() { # key: the setup tool asks for a new key twice, then the logon t
 }
 
 # The first logon, from the tray menu.
-tray 6
+tray_menu 6
 first_logon "$key"
 logged_on yes || fail "not logged on after the first logon"
 
@@ -120,7 +62,7 @@ for site in alpha beta gamma; do "$cli" rm "$site" >/dev/null || fail "rm $site"
 [ -z "$("$cli" ls)" ] || fail "the vault is not empty before the import"
 
 # Options from the tray menu: the real Tuner, page 0 first.
-tray 4
+tray_menu 4
 tuner=$(window "Orvanta Options" tuner-user-data.png)
 # Places in the window (pixels from its top left corner) of the host's skinned layout.
 click() { xdotool mousemove --window "$tuner" "$1" "$2" click 1; }
@@ -150,15 +92,15 @@ window "Orvanta Options" tuner-master-key.png >/dev/null
 xdotool type --delay 30 "$key"; xdotool key Tab
 xdotool type --delay 30 "$newkey"; xdotool key Tab
 xdotool type --delay 30 "$newkey"
-[ -n "$shots" ] && import -window root "$shots/tuner-master-key-typed.png"
+shot tuner-master-key-typed.png
 xdotool key Return # OK is the default button
 answer tuner-changed.png
 
 # Log off, then log on with the new key, both from the tray menu.
-tray 6
+tray_menu 6
 for _ in $(seq 100); do logged_on no && break; sleep 0.1; done
 logged_on no || fail "still logged on after Log off"
-tray 6
+tray_menu 6
 window "Orvanta Logon" >/dev/null
 xdotool type --delay 30 "$newkey"; xdotool key Return
 gone "Orvanta Logon"

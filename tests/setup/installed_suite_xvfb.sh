@@ -8,32 +8,9 @@ set -euo pipefail
 build=$1 shots=${2:-}
 key='installed key'
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    # The programs (those the agent started too) before the display they are on.
-    pkill -f "^$work/prefix/lib/orvanta/" 2>/dev/null || true
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "$shots" ] && [ -n "${DISPLAY:-}" ] && import -window root "$shots/failure.png" 2>/dev/null
-    exit 1
-}
-await() { # a condition (a command), for up to 30 seconds
-    for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CONFIG_DIRS=$work/etc-xdg
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../logon" && pwd)/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+. "$(dirname "$0")/../helpers/xvfb_session.sh"
+# The programs the agent started too, before the display they are on.
+trap 'pkill -f "^$work/prefix/lib/orvanta/" 2>/dev/null || true; session_cleanup' EXIT
 
 # Installed twice: straight into the prefix, and staged through DESTDIR; both give the same files.
 prefix=$work/prefix
@@ -68,12 +45,8 @@ done
 gzip -dc "$prefix/share/man/man1/orvanta.1.gz" | grep -q '^\.TH ORVANTA' || fail "no manual page"
 gzip -dc "$prefix/share/man/man1/orvanta.1.gz" | grep -q 'export' || fail "the manual page lacks the commands"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-await test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-trayer --edge top --align right --widthtype request --height 24 --transparent false --SetDockType false &
-pids+=($!)
+start_display
+start_tray
 
 # The agent as the menu starts it: the Exec line of its entry, from outside the program folder.
 (cd "$work" && exec $(sed -n 's/^Exec=//p' "$prefix/share/applications/org.orvanta.Warden.desktop")) &
@@ -87,26 +60,6 @@ grep -q "SetupPath=$program" "$HOME/Documents/Orvanta/Orvanta.ini" || fail "the 
 grep -q "\"path\": \"$program/quickpick-host\"" "$XDG_CONFIG_HOME/chromium/NativeMessagingHosts/org.orvanta.quickpick.json" ||
     fail "the host manifest does not name the installed host"
 
-window() { # the window of this caption, given the keyboard; a picture of the screen when asked
-    local id
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || fail "no window '$1'"
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
-    sleep 0.5
-    if [ -n "$shots" ] && [ -n "${2:-}" ]; then import -window root "$shots/$2"; fi
-    echo "$id"
-}
-gone() {
-    for _ in $(seq 300); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
-    fail "window '$1' stayed"
-}
-tray() { # the n-th entry of the icon's menu (About, Help, Homepage, Options, Edit, Logon)
-    local icon
-    icon=$(timeout 30 xdotool search --sync --onlyvisible --classname Warden | head -n 1) || fail "no tray icon"
-    xdotool mousemove --window "$icon" 8 8 click 3
-    sleep 1
-    for _ in $(seq "$1"); do xdotool key Down; done
-    xdotool key Return
-}
 # The installed program that shows a window of this caption.
 program_of() {
     local id pid
@@ -114,7 +67,7 @@ program_of() {
         readlink -f "/proc/$pid/exe"
 }
 
-tray 6
+tray_menu 6
 window "Orvanta Create Master key" installed-keysmith.png >/dev/null
 [ "$(program_of "Orvanta Create Master key")" = "$(readlink -f "$program/Keysmith")" ] || fail "not the installed Keysmith"
 xdotool type --delay 30 "$key"; xdotool key Tab; xdotool type --delay 30 "$key"; xdotool key Return
@@ -123,7 +76,7 @@ xdotool type --delay 30 "$key"; xdotool key Return
 gone "Orvanta Logon"
 await eval '"$cli" status | grep -q "logged on: yes"' || fail "not logged on through the installed tools"
 
-tray 4
+tray_menu 4
 tuner=$(window "Orvanta Options" installed-tuner.png)
 [ "$(program_of "Orvanta Options")" = "$(readlink -f "$program/Tuner")" ] || fail "Options did not start the installed Tuner"
 # Closed by its close box (Escape does not close it), at the right end of the skinned caption.
@@ -131,7 +84,7 @@ width=$(xdotool getwindowgeometry --shell "$tuner" | sed -n 's/^WIDTH=//p')
 xdotool mousemove --window "$tuner" $((width - 18)) 12 click 1
 gone "Orvanta Options"
 
-tray 5
+tray_menu 5
 window "Edit Orvanta" installed-ledger.png >/dev/null
 [ "$(program_of "Edit Orvanta")" = "$(readlink -f "$program/Ledger")" ] || fail "Edit did not start the installed Ledger"
 echo "installed: files in place, entries valid, the agent from its entry set the key, logged on, started Tuner and Ledger"

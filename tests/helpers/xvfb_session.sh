@@ -1,0 +1,89 @@
+# Sourced by the end-to-end scripts that run the real programs under Xvfb: a user of their own (HOME and the XDG
+# folders in a temporary folder), the display, a tray host, and the ways to find and drive windows.
+# Set `shots` (a folder for screenshots, or empty) before sourcing. Gives:
+#   work            the temporary folder, removed at the end
+#   pids            processes to end at the end (the last started first, the display last)
+#   fail MESSAGE    says what failed, the windows shown and a picture of the screen; ends the script
+#   await CMD...    runs a condition until it holds, for up to 30 seconds
+#   shot NAME       a picture of the whole screen into $shots, when there is a folder for them
+#   start_display   an Xvfb display of its own, DISPLAY set to it
+#   start_tray      a tray host (trayer) on that display, up before the call returns
+#   window CAPTION [SHOT]   the id of the window shown with that caption, given the keyboard
+#   gone CAPTION    awaits that no window with the caption is shown
+#   tray_menu N [SHOT]   a right click on the agent's icon, then the n-th entry of its menu (About, Help,
+#                   Homepage, Options, Edit, Logon or Log off: the Help sub-menu is one entry for the arrow keys)
+work=$(mktemp -d)
+pids=()
+session_cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap session_cleanup EXIT
+
+shot() {
+    if [ -n "${shots:-}" ]; then import -window root "$shots/$1"; fi
+}
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            echo "  window: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+        done
+        shot failure.png 2>/dev/null || true
+    fi
+    exit 1
+}
+await() {
+    for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CONFIG_DIRS=$work/etc-xdg
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
+# Under sanitizers: the X display brings in desktop libraries with leaks of their own.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../logon" && pwd)/lsan-x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    pids+=($!)
+    await test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$work/display")
+}
+start_tray() {
+    trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
+        --SetDockType false --transparent false >/dev/null 2>&1 &
+    pids+=($!)
+    timeout 30 xdotool search --sync --onlyvisible --class trayer >/dev/null || fail "no tray host"
+}
+window() {
+    local id=''
+    # A window closing during the search (a file chooser) can break one search: try again.
+    for _ in 1 2 3; do
+        id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
+        sleep 0.5
+    done
+    [ -n "$id" ] || fail "no window '$1'"
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
+    # Typing starts once the window holds the keyboard (or, with a window of its own taking it, soon after).
+    for _ in $(seq 40); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && break; sleep 0.05; done
+    sleep 0.3
+    if [ -n "${2:-}" ]; then shot "$2"; fi
+    echo "$id"
+}
+gone() {
+    for _ in $(seq 300); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+    fail "window '$1' stayed"
+}
+tray_menu() {
+    local icon
+    icon=$(timeout 30 xdotool search --sync --onlyvisible --classname Warden | head -n 1) || fail "no tray icon"
+    xdotool mousemove --window "$icon" 8 8 click 3
+    sleep 1
+    if [ -n "${2:-}" ]; then shot "$2"; fi
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+}
