@@ -75,12 +75,23 @@ window() {
     echo "$id"
 }
 gone() {
-    for _ in $(seq 300); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+    # A search can also fail on a window that goes away while it runs: three misses in a row count.
+    local misses=0
+    for _ in $(seq 300); do
+        if xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then misses=0; else misses=$((misses + 1)); fi
+        [ "$misses" -ge 3 ] && return 0
+        sleep 0.1
+    done
     fail "window '$1' stayed"
 }
 tray_menu() {
-    local icon
-    icon=$(timeout 30 xdotool search --sync --onlyvisible --classname Warden | head -n 1) || fail "no tray icon"
+    local icon=''
+    for _ in 1 2 3; do
+        icon=$(timeout 30 xdotool search --sync --onlyvisible --classname Warden 2>/dev/null | head -n 1) &&
+            [ -n "$icon" ] && break
+        sleep 0.5
+    done
+    [ -n "$icon" ] || fail "no tray icon"
     xdotool mousemove --window "$icon" 8 8 click 3
     sleep 1
     if [ -n "${2:-}" ]; then shot "$2"; fi
