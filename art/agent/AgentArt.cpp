@@ -1,40 +1,18 @@
 // Draws the agent's icon and menu pictures and the about window's product picture into the resource folders.
 // Usage: agent_art <source root>
-#include <QDir>
-#include <QFileInfo>
+#include "ArtKit.h"
+
 #include <QFont>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
-#include <cstdio>
-#include <functional>
 
 namespace {
 
-const QColor kDeepBlue(0x1E, 0x3A, 0x5F);
-const QColor kLightBlue(0x2F, 0x5D, 0x8A);
-const QColor kTeal(0x2A, 0x9D, 0x8F);
-const QColor kGold(0xE9, 0xC4, 0x6A);
-const QColor kDarkGold(0xA8, 0x82, 0x2E);
-const QColor kSurface(0xF4, 0xF6, 0xF8);
-const QColor kGrey(0xC9, 0xD1, 0xD9);
-const QColor kText(0x1B, 0x1F, 0x24);
+using namespace artkit;
 
-using Drawing = std::function<void(QPainter&)>;
-
-QImage Render(int size, const Drawing& draw)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    draw(painter);
-    return image;
-}
+// The agent's outlines take a deeper gold than the program icons: its pictures are mostly small.
+const QColor kDeepGold(0xA8, 0x82, 0x2E);
 
 // The suite's motif: a rounded shield with a golden keyhole, in unit coordinates scaled to `size`.
 void Shield(QPainter& p, int size)
@@ -69,25 +47,15 @@ void Shield(QPainter& p, int size)
         p.restore();
     }
 
-    QPainterPath keyhole;
     // The smallest size gets a bolder keyhole so that it still reads at 16 pixels.
     const bool small = size < 32;
     const double r = (small ? 0.17 : 0.13) * s;
     const double spread = small ? 0.13 : 0.10;
-    keyhole.addEllipse(QPointF(0.5 * s, 0.41 * s), r, r);
-    QPainterPath stem;
-    stem.moveTo(0.45 * s, 0.46 * s);
-    stem.lineTo((0.5 - spread) * s, 0.78 * s);
-    stem.lineTo((0.5 + spread) * s, 0.78 * s);
-    stem.lineTo(0.55 * s, 0.46 * s);
-    stem.closeSubpath();
-    keyhole = keyhole.united(stem);
-    QLinearGradient gold(0, 0.28 * s, 0, 0.76 * s);
-    gold.setColorAt(0, kGold.lighter(112));
-    gold.setColorAt(1, kGold.darker(108));
-    p.setPen(size >= 32 ? QPen(kDarkGold, s / 64) : Qt::NoPen);
-    p.setBrush(gold);
-    p.drawPath(keyhole);
+    const QPolygonF stem({QPointF(0.45 * s, 0.46 * s), QPointF((0.5 - spread) * s, 0.78 * s),
+                          QPointF((0.5 + spread) * s, 0.78 * s), QPointF(0.55 * s, 0.46 * s)});
+    p.setPen(size >= 32 ? QPen(kDeepGold, s / 64) : Qt::NoPen);
+    p.setBrush(GoldBrush(0.28 * s, 0.76 * s));
+    p.drawPath(KeyholePath(QPointF(0.5 * s, 0.41 * s), r, stem));
 }
 
 // Menu pictures: 16 x 16, drawn on the pixel grid so they stay crisp.
@@ -170,11 +138,8 @@ void Key(QPainter& p)
     QPainterPath hole;
     hole.addEllipse(QPointF(4.2, 8), 1.4, 1.4);
     key = key.simplified().subtracted(hole);
-    QLinearGradient gold(0, 4, 0, 12);
-    gold.setColorAt(0, kGold.lighter(110));
-    gold.setColorAt(1, kGold.darker(110));
-    p.setPen(QPen(kDarkGold, 1));
-    p.setBrush(gold);
+    p.setPen(QPen(kDeepGold, 1));
+    p.setBrush(GoldBrush(4, 12, 110, 110));
     p.drawPath(key);
 }
 
@@ -228,16 +193,6 @@ void Envelope(QPainter& p)
     p.drawLine(QPointF(13.5, 11.5), QPointF(10, 8.5));
 }
 
-bool Save(const QImage& image, const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -248,15 +203,15 @@ int main(int argc, char** argv)
     const QString about = root + QStringLiteral("/about/res/");
 
     bool ok = true;
-    const QImage icon48 = Render(48, [](QPainter& p) { Shield(p, 48); });
-    const QImage icon32 = Render(32, [](QPainter& p) { Shield(p, 32); });
-    const QImage icon16 = Render(16, [](QPainter& p) { Shield(p, 16); });
+    const QImage icon48 = Render(48, 48, [](QPainter& p) { Shield(p, 48); });
+    const QImage icon32 = Render(32, 32, [](QPainter& p) { Shield(p, 32); });
+    const QImage icon16 = Render(16, 16, [](QPainter& p) { Shield(p, 16); });
     for (const QString& folder : {agent, about}) {
         ok &= Save(icon48, folder + QStringLiteral("icons/128.png"));
         ok &= Save(icon32, folder + QStringLiteral("icons/128-32.png"));
         ok &= Save(icon16, folder + QStringLiteral("icons/128-16.png"));
     }
-    ok &= Save(Render(96, [](QPainter& p) { Shield(p, 96); }), about + QStringLiteral("bitmaps/130.png"));
+    ok &= Save(Render(96, 96, [](QPainter& p) { Shield(p, 96); }), about + QStringLiteral("bitmaps/130.png"));
 
     const struct {
         int id;
@@ -264,6 +219,6 @@ int main(int argc, char** argv)
     } pictures[] = {{132, About}, {134, Edit},    {135, Exit},     {136, Homepage},
                     {137, Key},   {138, Options}, {139, Question}, {140, Envelope}};
     for (const auto& picture : pictures)
-        ok &= Save(Render(16, picture.draw), agent + QStringLiteral("bitmaps/%1.png").arg(picture.id));
+        ok &= Save(Render(16, 16, picture.draw), agent + QStringLiteral("bitmaps/%1.png").arg(picture.id));
     return ok ? 0 : 1;
 }

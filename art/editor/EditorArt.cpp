@@ -1,43 +1,22 @@
 // Draws the editor's icons: 128, an open ledger in the suite's shield (the window icon), and 131, the site item
 // icon of the tree: a small globe with a gold key tag, drawn for 16 pixels.
 // Usage: editor_art <editor/icons> [preview folder]
+#include "ArtKit.h"
+
 #include <QGuiApplication>
-#include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
-#include <QString>
 #include <cstdio>
 
 namespace {
 
-const QColor kDeepBlue("#1E3A5F"), kLightBlue("#2F5D8A"), kTeal("#2A9D8F"), kGold("#E9C46A"), kDarkGold("#B8923A"),
-    kPaper("#FDFBF5"), kInk("#5B6B7C"), kSurface("#F4F6F8"), kWhite("#FFFFFF");
+using namespace artkit;
 
-// The suite's shield on a 64 x 64 grid, as the other tools draw it.
-QPainterPath ShieldPath()
-{
-    QPainterPath shield;
-    shield.moveTo(32, 3);
-    shield.cubicTo(40, 7, 48, 9, 55, 9);
-    shield.lineTo(55, 30);
-    shield.cubicTo(55, 46, 44, 55, 32, 61);
-    shield.cubicTo(20, 55, 9, 46, 9, 30);
-    shield.lineTo(9, 9);
-    shield.cubicTo(16, 9, 24, 7, 32, 3);
-    shield.closeSubpath();
-    return shield;
-}
+const QColor kPaper("#FDFBF5"), kInk("#5B6B7C");
 
 void DrawLedger(QPainter& p)
 {
-    QLinearGradient body(0, 3, 0, 61);
-    body.setColorAt(0, kLightBlue);
-    body.setColorAt(1, kDeepBlue);
-    p.setPen(QPen(kTeal, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(body);
-    p.drawPath(ShieldPath());
+    DrawShield(p);
 
     // An open book: two pages meeting at a spine, each with a few ruled lines.
     for (int side : {-1, 1}) {
@@ -94,26 +73,6 @@ void DrawSite(QPainter& p)
     p.drawEllipse(QPointF(12, 12), 1.1, 1.1);
 }
 
-QImage Draw(int size, double grid, void (*draw)(QPainter&))
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / grid, size / grid);
-    draw(p);
-    p.end();
-    return image;
-}
-
-bool Save(const QImage& image, const QString& path)
-{
-    if (image.save(path, "PNG"))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,17 +83,18 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString icons = QString::fromLocal8Bit(argv[1]);
-    bool ok = Save(Draw(64, 64, DrawLedger), icons + "/128.png") && Save(Draw(16, 16, DrawSite), icons + "/131.png");
+    bool ok =
+        Save(Render(64, 64, DrawLedger), icons + "/128.png") && Save(Render(16, 16, DrawSite), icons + "/131.png");
     if (argc > 2) {
         QImage sheet(420, 280, QImage::Format_ARGB32_Premultiplied);
         sheet.fill(kSurface);
         QPainter p(&sheet);
-        p.drawImage(QRect(10, 10, 256, 256), Draw(256, 64, DrawLedger));
-        p.drawImage(QRect(280, 10, 128, 128), Draw(128, 16, DrawSite));
-        p.drawImage(QRect(280, 150, 32, 32), Draw(32, 64, DrawLedger));
-        p.drawImage(QRect(320, 150, 16, 16), Draw(16, 16, DrawSite));
+        p.drawImage(QRect(10, 10, 256, 256), Render(256, 64, DrawLedger));
+        p.drawImage(QRect(280, 10, 128, 128), Render(128, 16, DrawSite));
+        p.drawImage(QRect(280, 150, 32, 32), Render(32, 64, DrawLedger));
+        p.drawImage(QRect(320, 150, 16, 16), Render(16, 16, DrawSite));
         p.fillRect(QRect(340, 146, 40, 24), QColor("#264D78"));
-        p.drawImage(QRect(352, 150, 16, 16), Draw(16, 16, DrawSite));
+        p.drawImage(QRect(352, 150, 16, 16), Render(16, 16, DrawSite));
         p.end();
         ok = Save(sheet, QString::fromLocal8Bit(argv[2]) + "/editor-icons-preview.png") && ok;
     }

@@ -1,8 +1,9 @@
 // Draws bitmap 130 of the options tool: the page images of its tree, two 16 x 16 pictures side by side on the
 // mask colour RGB(0,128,128), in the sixteen colours of a 4-bit bitmap and without smoothing, so the mask colour
 // stays exact. Image 0 ("User Data"): a data drum with an arrow in and out. Image 1 ("Master Key Manager"): a key.
+#include "ArtKit.h"
+
 #include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 #include <cstdio>
 
@@ -76,10 +77,8 @@ int main(int argc, char** argv)
     DrawKey(p);
     p.end();
     const QString path = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/130.png");
-    if (!strip.convertToFormat(QImage::Format_Indexed8).save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (!artkit::Save(strip.convertToFormat(QImage::Format_Indexed8), path))
         return 1;
-    }
     // A look at it, eight times as large.
     strip.scaled(256, 128).save(QStringLiteral("/tmp/options-130-large.png"), "PNG");
     return 0;

@@ -1,21 +1,20 @@
 // Draws the default theme: frame borders, caption buttons, the push-button frames, and the shortcut icon.
 // Usage: skin_art <theme folder> <icon png folder>
-#include <QColor>
+#include "ArtKit.h"
+
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-const QColor kDeepBlue(0x1E, 0x3A, 0x5F), kLightBlue(0x2F, 0x5D, 0x8A), kTeal(0x2A, 0x9D, 0x8F);
-const QColor kGold(0xE9, 0xC4, 0x6A), kSurface(0xF4, 0xF6, 0xF8), kMidGrey(0xC9, 0xD1, 0xD9);
-const QColor kText(0x1B, 0x1F, 0x24), kMagenta(255, 0, 255);
+using namespace artkit;
+
+const QColor kMagenta(255, 0, 255);
 // The frame's outer line and the inactive window's colours.
 const QColor kOutline(0x14, 0x2A, 0x45), kSlate(0x6B, 0x7F, 0x96), kSlateOutline(0x56, 0x68, 0x7D);
 const QColor kDialogFace(0xEF, 0xEF, 0xEF); // what rounded button edges blend into
@@ -24,14 +23,10 @@ constexpr int kTitle = 26, kBorder = 4, kTopWidth = 128, kStrip = 32;
 constexpr int kCaptionW = 24, kCaptionH = 18;
 constexpr int kButtonW = 30, kButtonH = 26;
 
-bool Save(const QImage& image, const QString& path)
+// Bitmaps without alpha: magenta marks what is cut away.
+bool SaveBitmap(const QImage& image, const QString& path)
 {
-    // Bitmaps without alpha: magenta marks what is cut away.
-    if (!image.convertToFormat(QImage::Format_RGB32).save(path, "BMP")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return Save(image.convertToFormat(QImage::Format_RGB32), path, "BMP");
 }
 
 // Title bar: the active half above the inactive one; a gold line under the active bar.
@@ -50,7 +45,7 @@ QImage Top()
         }
     };
     half(0, kOutline, kDeepBlue, kGold);
-    half(kTitle, kSlateOutline, kSlate, kMidGrey);
+    half(kTitle, kSlateOutline, kSlate, kGrey);
     return image;
 }
 
@@ -164,7 +159,7 @@ QImage PushButtons()
     };
     frame(0, Qt::white, QColor(0xE6, 0xEB, 0xF1), QColor(0x8C, 0x9B, 0xAD), QColor());
     frame(1, QColor(0xC9, 0xD6, 0xE4), QColor(0xD8, 0xE2, 0xEC), kDeepBlue, QColor());
-    frame(2, kSurface, kSurface, kMidGrey, QColor());
+    frame(2, kSurface, kSurface, kGrey, QColor());
     frame(3, Qt::white, QColor(0xE4, 0xEF, 0xF4), kLightBlue, kTeal);
     frame(4, Qt::white, QColor(0xE6, 0xEB, 0xF1), QColor(0x8C, 0x9B, 0xAD), QColor());
     painter.end();
@@ -213,15 +208,8 @@ QImage Icon(int size)
     painter.drawPath(shield);
     painter.setPen(QPen(kSurface, std::max(1.5, 1.0 * pixel)));
     painter.drawPath(shield);
-    QPainterPath hole;
-    hole.addEllipse(QPointF(32, 25), 8.5, 8.5);
-    QPainterPath stem;
-    stem.moveTo(28, 29);
-    stem.lineTo(36, 29);
-    stem.lineTo(39, 47);
-    stem.lineTo(25, 47);
-    stem.closeSubpath();
-    painter.fillPath(hole.united(stem), kGold);
+    const QPolygonF stem({QPointF(28, 29), QPointF(36, 29), QPointF(39, 47), QPointF(25, 47)});
+    painter.fillPath(KeyholePath(QPointF(32, 25), 8.5, stem), kGold);
     return image;
 }
 
@@ -239,14 +227,14 @@ int main(int argc, char** argv)
     QDir().mkpath(icons);
     const QColor over = kLightBlue, pressed = kOutline;
     const QColor closeOver(0xC2, 0x4B, 0x3D), closePressed(0x93, 0x35, 0x2B);
-    bool ok = Save(Top(), theme + "/top.bmp") && Save(Side(true), theme + "/left.bmp") &&
-              Save(Side(false), theme + "/right.bmp") && Save(Bottom(), theme + "/bottom.bmp") &&
-              Save(CaptionButton(CloseGlyph, closeOver, closePressed), theme + "/close.bmp") &&
-              Save(CaptionButton(MaximizeGlyph, over, pressed), theme + "/maximize.bmp") &&
-              Save(CaptionButton(RestoreGlyph, over, pressed), theme + "/restore.bmp") &&
-              Save(CaptionButton(MinimizeGlyph, over, pressed), theme + "/minimize.bmp") &&
-              Save(PushButtons(), theme + "/button.bmp");
+    bool ok = SaveBitmap(Top(), theme + "/top.bmp") && SaveBitmap(Side(true), theme + "/left.bmp") &&
+              SaveBitmap(Side(false), theme + "/right.bmp") && SaveBitmap(Bottom(), theme + "/bottom.bmp") &&
+              SaveBitmap(CaptionButton(CloseGlyph, closeOver, closePressed), theme + "/close.bmp") &&
+              SaveBitmap(CaptionButton(MaximizeGlyph, over, pressed), theme + "/maximize.bmp") &&
+              SaveBitmap(CaptionButton(RestoreGlyph, over, pressed), theme + "/restore.bmp") &&
+              SaveBitmap(CaptionButton(MinimizeGlyph, over, pressed), theme + "/minimize.bmp") &&
+              SaveBitmap(PushButtons(), theme + "/button.bmp");
     for (int size : {16, 24, 32, 48, 256})
-        ok = ok && Icon(size).save(icons + QString("/fav-%1.png").arg(size));
+        ok = ok && Save(Icon(size), icons + QString("/fav-%1.png").arg(size));
     return ok ? 0 : 1;
 }

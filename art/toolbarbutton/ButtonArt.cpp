@@ -1,36 +1,18 @@
 // Draws the toolbar button's icons: 201, the suite's shield with a short list of sites and a pointer (the
 // button's look), and 202, the same brighter with a glow (its hot look under the mouse); each at 48, 32 and 16
 // pixels. Usage: button_art <toolbarbutton/icons> [preview folder]
+#include "ArtKit.h"
+
 #include <QGuiApplication>
-#include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
-#include <QString>
 #include <cstdio>
 
 namespace {
 
-const QColor kDeepBlue("#1E3A5F"), kLightBlue("#2F5D8A"), kTeal("#2A9D8F"), kGold("#E9C46A"), kDarkGold("#B8923A"),
-    kSurface("#F4F6F8"), kWhite("#FFFFFF");
+using namespace artkit;
 
-// On a 64 x 64 grid, like the other icons of the suite.
-QPainterPath ShieldPath()
-{
-    QPainterPath shield;
-    shield.moveTo(32, 3);
-    shield.cubicTo(40, 7, 48, 9, 55, 9);
-    shield.lineTo(55, 30);
-    shield.cubicTo(55, 46, 44, 55, 32, 61);
-    shield.cubicTo(20, 55, 9, 46, 9, 30);
-    shield.lineTo(9, 9);
-    shield.cubicTo(16, 9, 24, 7, 32, 3);
-    shield.closeSubpath();
-    return shield;
-}
-
-void DrawShield(QPainter& p, bool hot)
+void DrawButtonShield(QPainter& p, bool hot)
 {
     if (hot) {
         QRadialGradient glow(32, 32, 32);
@@ -44,12 +26,7 @@ void DrawShield(QPainter& p, bool hot)
         p.setBrush(glow);
         p.drawEllipse(QPointF(32, 32), 32, 32);
     }
-    QLinearGradient body(0, 3, 0, 61);
-    body.setColorAt(0, hot ? kLightBlue.lighter(125) : kLightBlue);
-    body.setColorAt(1, hot ? kDeepBlue.lighter(125) : kDeepBlue);
-    p.setPen(QPen(kTeal, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(body);
-    p.drawPath(ShieldPath());
+    DrawShield(p, hot ? kLightBlue.lighter(125) : kLightBlue, hot ? kDeepBlue.lighter(125) : kDeepBlue);
 }
 
 // Three site lines, the first one picked out in gold, and a small down-pointing triangle: "a list to pick from".
@@ -80,23 +57,10 @@ void DrawList(QPainter& p, int size, bool hot)
 
 QImage Draw(int size, bool hot)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    DrawShield(p, hot);
-    DrawList(p, size, hot);
-    p.end();
-    return image;
-}
-
-bool Save(const QImage& image, const QString& path)
-{
-    if (image.save(path, "PNG"))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
+    return Render(size, 64, [size, hot](QPainter& p) {
+        DrawButtonShield(p, hot);
+        DrawList(p, size, hot);
+    });
 }
 
 } // namespace

@@ -1,44 +1,20 @@
 // Draws the icons of the master key tools: 128, a keyhole in the suite's shield (the logon tool's window icon),
 // and 129, a key in the same shield (the setup tool's icon and the logon dialog's picture).
 // Usage: tools_art <keysetup/icons> <logon/icons> [preview folder]
+#include "ArtKit.h"
+
 #include <QGuiApplication>
-#include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
-#include <QString>
 #include <cstdio>
 
 namespace {
 
-const QColor kDeepBlue("#1E3A5F"), kLightBlue("#2F5D8A"), kTeal("#2A9D8F"), kGold("#E9C46A"), kDarkGold("#B8923A"),
-    kSurface("#F4F6F8"), kWhite("#FFFFFF");
+using namespace artkit;
 
 // Every drawing is made on a 64 x 64 grid and scaled to the requested size.
-QPainterPath ShieldPath()
+void DrawToolShield(QPainter& p)
 {
-    QPainterPath shield;
-    shield.moveTo(32, 3);
-    shield.cubicTo(40, 7, 48, 9, 55, 9);
-    shield.lineTo(55, 30);
-    shield.cubicTo(55, 46, 44, 55, 32, 61);
-    shield.cubicTo(20, 55, 9, 46, 9, 30);
-    shield.lineTo(9, 9);
-    shield.cubicTo(16, 9, 24, 7, 32, 3);
-    shield.closeSubpath();
-    return shield;
-}
-
-void DrawShield(QPainter& p)
-{
-    const QPainterPath shield = ShieldPath();
-    QLinearGradient body(0, 3, 0, 61);
-    body.setColorAt(0, kLightBlue);
-    body.setColorAt(1, kDeepBlue);
-    p.setPen(QPen(kTeal, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(body);
-    p.drawPath(shield);
+    DrawShield(p);
 
     // A soft sheen on the upper left half gives the shield some depth without clutter.
     QPainterPath sheen;
@@ -53,14 +29,6 @@ void DrawShield(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(light);
     p.drawPath(sheen);
-}
-
-QBrush GoldBrush(double top, double bottom)
-{
-    QLinearGradient gold(0, top, 0, bottom);
-    gold.setColorAt(0, kGold.lighter(112));
-    gold.setColorAt(1, kGold.darker(108));
-    return gold;
 }
 
 void DrawKeyhole(QPainter& p)
@@ -118,23 +86,10 @@ void DrawKey(QPainter& p)
 
 QImage Draw(int size, void (*glyph)(QPainter&))
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    DrawShield(p);
-    glyph(p);
-    p.end();
-    return image;
-}
-
-bool Save(const QImage& image, const QString& path)
-{
-    if (image.save(path, "PNG"))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
+    return Render(size, 64, [glyph](QPainter& p) {
+        DrawToolShield(p);
+        glyph(p);
+    });
 }
 
 } // namespace
