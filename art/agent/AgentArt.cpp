@@ -1,4 +1,5 @@
-// Draws the agent's icon and menu pictures and the about window's product picture into the resource folders.
+// Draws the agent's icon and menu pictures and the about window's product picture into the resource folders, and
+// the agent's desktop icon at each size of the hicolor theme into setup/icons.
 // Usage: agent_art <source root>
 #include "ArtKit.h"
 
@@ -193,6 +194,12 @@ void Envelope(QPainter& p)
     p.drawLine(QPointF(13.5, 11.5), QPointF(10, 8.5));
 }
 
+// The shield drawn for one size: each size has its own weights (see Shield).
+QImage Icon(int size)
+{
+    return Render(size, size, [size](QPainter& p) { Shield(p, size); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,15 +210,14 @@ int main(int argc, char** argv)
     const QString about = root + QStringLiteral("/about/res/");
 
     bool ok = true;
-    const QImage icon48 = Render(48, 48, [](QPainter& p) { Shield(p, 48); });
-    const QImage icon32 = Render(32, 32, [](QPainter& p) { Shield(p, 32); });
-    const QImage icon16 = Render(16, 16, [](QPainter& p) { Shield(p, 16); });
+    const QImage icon48 = Icon(48), icon32 = Icon(32), icon16 = Icon(16);
     for (const QString& folder : {agent, about}) {
         ok &= Save(icon48, folder + QStringLiteral("icons/128.png"));
         ok &= Save(icon32, folder + QStringLiteral("icons/128-32.png"));
         ok &= Save(icon16, folder + QStringLiteral("icons/128-16.png"));
     }
-    ok &= Save(Render(96, 96, [](QPainter& p) { Shield(p, 96); }), about + QStringLiteral("bitmaps/130.png"));
+    ok &= Save(Icon(96), about + QStringLiteral("bitmaps/130.png"));
+    ok &= SaveDesktopIcons(root + QStringLiteral("/setup/icons"), QStringLiteral("Warden"), Icon);
 
     const struct {
         int id;

@@ -1,6 +1,7 @@
 // Draws the editor's icons: 128, an open ledger in the suite's shield (the window icon), and 131, the site item
 // icon of the tree: a small globe with a gold key tag, drawn for 16 pixels.
-// Usage: editor_art <editor/icons> [preview folder]
+// It also draws the editor's desktop icon at each size of the hicolor theme into setup/icons.
+// Usage: editor_art <editor/icons> <setup/icons> [preview folder]
 #include "ArtKit.h"
 
 #include <QGuiApplication>
@@ -12,7 +13,7 @@ namespace {
 
 using namespace artkit;
 
-const QColor kPaper("#FDFBF5"), kInk("#5B6B7C");
+const QColor kPaper("#FDFBF5"), kInk("#5B6B7C"), kSpine("#C9BFA5");
 
 void DrawLedger(QPainter& p)
 {
@@ -48,6 +49,32 @@ void DrawLedger(QPainter& p)
     p.drawPath(ribbon);
 }
 
+// The ledger for 16 and 32 pixels, on a 16 x 16 grid with `px` grid units to a pixel, every edge on whole pixels:
+// two pages with a shaded spine between them that sits a pixel lower, so the book reads as open; ruled lines, and
+// the gold ribbon hanging below the right page.
+void DrawSmallLedger(QPainter& p, double px)
+{
+    const bool fine = px < 1; // 32 pixels: room for the pages' gold edge and a third line
+    DrawSmallShield(p);
+    const QRectF pages[] = {QRectF(3, 4, 5 - px, 6), QRectF(8 + px, 4, 5 - px, 6)};
+    p.setPen(fine ? QPen(kDarkGold, px, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin) : QPen(Qt::NoPen));
+    p.setBrush(kPaper);
+    for (const QRectF& page : pages)
+        p.drawRect(fine ? page.adjusted(px / 2, px / 2, -px / 2, -px / 2) : page);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSpine);
+    p.drawRect(QRectF(8 - px, 5, 2 * px, 6));
+    p.setBrush(kInk);
+    const int lines = fine ? 3 : 2;
+    for (int line = 0; line < lines; ++line) {
+        const double y = fine ? 5.5 + line * 1.5 : 6 + line * 2;
+        p.drawRect(QRectF(4, y, 3 - px, px));
+        p.drawRect(QRectF(9, y, fine ? 1.5 : 2, px)); // shorter: the ribbon runs down beside it
+    }
+    p.setBrush(kGold);
+    p.drawRect(QRectF(11, 4, 1, 9));
+}
+
 // The site item on a 16 x 16 grid: clear shapes with a dark outline, so it reads on the tree's light gradient
 // and on its dark selection bar alike.
 void DrawSite(QPainter& p)
@@ -73,19 +100,29 @@ void DrawSite(QPainter& p)
     p.drawEllipse(QPointF(12, 12), 1.1, 1.1);
 }
 
+// The desktop icon: the window icon's drawing from 48 pixels up, the pixel-grid one below.
+QImage LedgerIcon(int size)
+{
+    if (size >= 48)
+        return Render(size, 64, DrawLedger);
+    return Render(size, 16, [size](QPainter& p) { DrawSmallLedger(p, 16.0 / size); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: editor_art <editor/icons> [preview folder]\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: editor_art <editor/icons> <setup/icons> [preview folder]\n");
         return 2;
     }
     const QString icons = QString::fromLocal8Bit(argv[1]);
+    const QString desktop = QString::fromLocal8Bit(argv[2]);
     bool ok =
         Save(Render(64, 64, DrawLedger), icons + "/128.png") && Save(Render(16, 16, DrawSite), icons + "/131.png");
-    if (argc > 2) {
+    ok = SaveDesktopIcons(desktop, "Ledger", LedgerIcon) && ok;
+    if (argc > 3) {
         QImage sheet(420, 280, QImage::Format_ARGB32_Premultiplied);
         sheet.fill(kSurface);
         QPainter p(&sheet);
@@ -96,7 +133,7 @@ int main(int argc, char** argv)
         p.fillRect(QRect(340, 146, 40, 24), QColor("#264D78"));
         p.drawImage(QRect(352, 150, 16, 16), Render(16, 16, DrawSite));
         p.end();
-        ok = Save(sheet, QString::fromLocal8Bit(argv[2]) + "/editor-icons-preview.png") && ok;
+        ok = Save(sheet, QString::fromLocal8Bit(argv[3]) + "/editor-icons-preview.png") && ok;
     }
     return ok ? 0 : 1;
 }

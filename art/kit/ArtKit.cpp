@@ -35,6 +35,15 @@ QPainterPath ShieldPath()
     return shield;
 }
 
+QPainterPath ShieldPath(const QRectF& box)
+{
+    QTransform t;
+    t.translate(box.left(), box.top());
+    t.scale(box.width() / 46, box.height() / 58);
+    t.translate(-9, -3);
+    return t.map(ShieldPath());
+}
+
 void DrawShield(QPainter& p, const QColor& top, const QColor& bottom)
 {
     QLinearGradient body(0, 3, 0, 61);
@@ -43,6 +52,16 @@ void DrawShield(QPainter& p, const QColor& top, const QColor& bottom)
     p.setPen(QPen(kTeal, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(body);
     p.drawPath(ShieldPath());
+}
+
+void DrawSmallShield(QPainter& p)
+{
+    QLinearGradient body(0, 0.5, 0, 15.5);
+    body.setColorAt(0, kLightBlue);
+    body.setColorAt(1, kDeepBlue);
+    p.setPen(QPen(kTeal, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(body);
+    p.drawPath(ShieldPath(QRectF(1.5, 0.5, 13, 15)));
 }
 
 QBrush GoldBrush(double top, double bottom, int lighter, int darker)
@@ -72,9 +91,15 @@ bool Save(const QImage& image, const QString& path, const char* format)
     return false;
 }
 
-QString DesktopIconPath(const QString& setupIcons, int size, const QString& program)
+bool SaveDesktopIcons(const QString& setupIcons, const QString& program, const std::function<QImage(int size)>& draw)
 {
-    return QStringLiteral("%1/%2x%2/org.orvanta.%3.png").arg(setupIcons, QString::number(size), program);
+    bool ok = true;
+    for (int size : {16, 32, 48, 64}) {
+        const QString path =
+            QStringLiteral("%1/%2x%2/org.orvanta.%3.png").arg(setupIcons, QString::number(size), program);
+        ok = Save(draw(size), path) && ok;
+    }
+    return ok;
 }
 
 } // namespace artkit

@@ -26,8 +26,13 @@ QImage Render(int size, double grid, const Drawing& draw);
 
 // The suite's shield on the 64 x 64 grid of the program icons.
 QPainterPath ShieldPath();
+// The same outline stretched over `box` (its outermost points).
+QPainterPath ShieldPath(const QRectF& box);
 // The shield with its teal rim, filled from `top` to `bottom`.
 void DrawShield(QPainter& p, const QColor& top = kLightBlue, const QColor& bottom = kDeepBlue);
+// The shield for the small icon sizes, on a 16 x 16 grid: wider, so the picture inside keeps room, with a rim of one
+// grid unit whose straight sides lie on whole pixels.
+void DrawSmallShield(QPainter& p);
 
 // A gold fill running down from `top` to `bottom`, light to deep by the given lighter/darker factors.
 QBrush GoldBrush(double top, double bottom, int lighter = 112, int darker = 108);
@@ -38,7 +43,9 @@ QPainterPath KeyholePath(const QPointF& centre, double radius, const QPolygonF& 
 // Writes `image` (creating the folder), or says on stderr which file could not be written.
 [[nodiscard]] bool Save(const QImage& image, const QString& path, const char* format = "PNG");
 
-// Where a program's desktop icon of one size goes below setup/icons: "<N>x<N>/org.orvanta.<program>.png".
-QString DesktopIconPath(const QString& setupIcons, int size, const QString& program);
+// Draws a program's desktop icon at each size the installation puts into the hicolor theme (16, 32, 48 and 64
+// pixels) and saves them below setup/icons as "<N>x<N>/org.orvanta.<program>.png".
+[[nodiscard]] bool SaveDesktopIcons(const QString& setupIcons, const QString& program,
+                                    const std::function<QImage(int size)>& draw);
 
 } // namespace artkit

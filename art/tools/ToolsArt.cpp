@@ -1,11 +1,13 @@
 // Draws the icons of the master key tools: 128, a keyhole in the suite's shield (the logon tool's window icon),
 // and 129, a key in the same shield (the setup tool's icon and the logon dialog's picture).
-// Usage: tools_art <keysetup/icons> <logon/icons> [preview folder]
+// It also draws the options tool's desktop icon (the key) at each size of the hicolor theme into setup/icons.
+// Usage: tools_art <keysetup/icons> <logon/icons> <setup/icons> [preview folder]
 #include "ArtKit.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -84,6 +86,34 @@ void DrawKey(QPainter& p)
     p.restore();
 }
 
+// The key for 16 pixels, set pixel by pixel ('o' is gold) so the shaft climbs in a clean two-pixel stair: the
+// ring with its hole at the lower left, two teeth below the shaft near its tip.
+// clang-format off
+const char* const kSmallKey[] = {
+    "...........oo...",
+    "..........ooo...",
+    ".........oo.o...",
+    "....oooooooo....",
+    "...oooooo.o.....",
+    "...oo..oo.......",
+    "...oo..oo.......",
+    "...oooooo.......",
+    "....oooo........",
+};
+// clang-format on
+
+void DrawSmallKey(QPainter& p)
+{
+    DrawSmallShield(p);
+    const int top = 3;
+    for (int row = 0; row < int(std::size(kSmallKey)); ++row) {
+        for (int col = 0; col < 16; ++col) {
+            if (kSmallKey[row][col] == 'o')
+                p.fillRect(QRectF(col, top + row, 1, 1), kGold);
+        }
+    }
+}
+
 QImage Draw(int size, void (*glyph)(QPainter&))
 {
     return Render(size, 64, [glyph](QPainter& p) {
@@ -92,22 +122,42 @@ QImage Draw(int size, void (*glyph)(QPainter&))
     });
 }
 
+// The options tool's desktop icon, icon 129's key in the shield: at 32 pixels in the wider shield of the small
+// sizes, like the editor's, and at 16 set pixel by pixel.
+QImage TunerIcon(int size)
+{
+    if (size <= 16)
+        return Render(size, 16, DrawSmallKey);
+    if (size <= 32) {
+        return Render(size, 16, [](QPainter& p) {
+            DrawSmallShield(p);
+            p.translate(8, 8);
+            p.scale(0.27, 0.27);
+            p.translate(-32, -31);
+            DrawKey(p);
+        });
+    }
+    return Draw(size, DrawKey);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: tools_art <keysetup/icons> <logon/icons> [preview folder]\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: tools_art <keysetup/icons> <logon/icons> <setup/icons> [preview folder]\n");
         return 2;
     }
     const QString keysmith = QString::fromLocal8Bit(argv[1]);
     const QString unlocker = QString::fromLocal8Bit(argv[2]);
+    const QString desktop = QString::fromLocal8Bit(argv[3]);
     const QImage keyhole = Draw(64, DrawKeyhole);
     const QImage key = Draw(64, DrawKey);
     bool ok =
         Save(key, keysmith + "/129.png") && Save(keyhole, unlocker + "/128.png") && Save(key, unlocker + "/129.png");
-    if (argc > 3) {
+    ok = SaveDesktopIcons(desktop, "Tuner", TunerIcon) && ok;
+    if (argc > 4) {
         // Large copies on a light surface, to judge the drawing.
         QImage sheet(560, 280, QImage::Format_ARGB32_Premultiplied);
         sheet.fill(kSurface);
@@ -119,7 +169,7 @@ int main(int argc, char** argv)
         p.drawImage(QRect(50, 10, 16, 16), keyhole.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         p.drawImage(QRect(330, 10, 16, 16), key.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         p.end();
-        ok = Save(sheet, QString::fromLocal8Bit(argv[3]) + "/tools-icons-preview.png") && ok;
+        ok = Save(sheet, QString::fromLocal8Bit(argv[4]) + "/tools-icons-preview.png") && ok;
     }
     return ok ? 0 : 1;
 }
