@@ -55,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckValue(fields[3]);
         // What the export writes from these fields reads back as the same fields unless a field holds the
         // separator between quotes, ends with a quote and a comma, or (the first field) begins with a comma and a
-        // quote: the file format cannot tell those from a field boundary.
+        // quote once the separator's quote follows it (so also a first field that is a lone comma): the file
+        // format cannot tell those from a field boundary.
         const std::u16string row = DelimitedSheet::JoinRow(fields, u",");
-        bool plain = fields[0].rfind(u",\"", 0) != 0;
+        bool plain = (fields[0] + u"\"").rfind(u",\"", 0) != 0;
         for (const auto& field : fields) {
             const bool endsQuoteComma = field.size() >= 2 && field[field.size() - 2] == u'"' && field.back() == u',';
             plain = plain && field.find(u"\",\"") == std::u16string::npos && !endsQuoteComma;
