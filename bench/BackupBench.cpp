@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchData.h"
+#include "bench/BenchTiming.h"
 #include "core/KeyCipher.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
@@ -25,37 +26,13 @@
 
 namespace {
 
+using bench::Median;
+using bench::NewUser;
+using bench::Seconds;
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 const int kCounts[] = {1000, 5000};
-
-// A fresh user: HOME and the XDG folders in a new folder under `root`.
-void NewUser(const fs::path& root, const std::string& name)
-{
-    const fs::path home = root / name;
-    for (const char* sub : {"home/Documents/Orvanta", "config", "data", "run"})
-        fs::create_directories(home / sub);
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("HOME", (home / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 void Shell(const std::string& command)
 {

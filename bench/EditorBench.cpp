@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchData.h"
+#include "bench/BenchTiming.h"
 #include "core/MasterKeyStore.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
@@ -28,24 +29,15 @@
 
 namespace {
 
+using bench::Median;
+using bench::NewUser;
+using bench::Seconds;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const int kCounts[] = {1000, 5000};
 constexpr const char16_t* kMasterKey = u"bench master key";
-
-// A fresh user: HOME and the XDG folders in a new folder under `root`.
-void NewUser(const fs::path& root, const std::string& name)
-{
-    const fs::path home = root / name;
-    for (const char* sub : {"home/Documents/Orvanta", "config", "data", "run"})
-        fs::create_directories(home / sub);
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("HOME", (home / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-}
 
 // A vault with a master key and `count` sites stored as an import stores them (shortcut files written).
 void MakeVault(int count)
@@ -99,13 +91,6 @@ double TimeStart(int expected)
     return seconds;
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // Where a start's time goes: the same steps one by one, outside the window.
 void Breakdown(int count)
 {
@@ -134,13 +119,6 @@ void Breakdown(int count)
         view.repaint();
     });
     std::printf("|   %d: open and load %.3f, credentials %.3f, tree %.3f |\n", count, load, read, tree);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

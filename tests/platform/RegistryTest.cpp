@@ -178,26 +178,8 @@ TEST_F(Registry, AWriteKeepsEveryLineItDoesNotChange)
                              "\"Later\"=\"second section\"\r\n";
     WriteFile(userFile, kept);
     ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added", RegValue::Dword(7)));
-    EXPECT_EQ(ReadFile(userFile), "Windows Registry Editor Version 5.00\r\n"
-                                  "\r\n"
-                                  "; my settings\r\n"
-                                  "[HKEY_CURRENT_USER\\Software]\r\n"
-                                  "[HKEY_CURRENT_USER\\Software\\Orvanta]\r\n"
-                                  "\"Ten\"=dword:0123456789\r\n"
-                                  "\"Minus\"=dword:-1\r\n"
-                                  "\"Two\"=\"first\r\n"
-                                  "second\"\r\n"
-                                  "\"Mode\" = dword:0000000A\r\n"
-                                  "\"Long\"=hex:00,01,02,\\\r\n"
-                                  "  03,04\r\n"
-                                  "\r\n"
-                                  "[-HKEY_CURRENT_USER\\Software\\Old]\r\n"
-                                  "\"Gone\"=\"x\"\r\n"
-                                  "[HKEY_CURRENT_USER\\Software\\Caf\xe9]\r\n"
-                                  "\"Latin1\"=dword:00000001\r\n"
-                                  "[HKEY_CURRENT_USER\\software\\orvanta]\r\n"
-                                  "\"Later\"=\"second section\"\r\n"
-                                  "\"Added\"=dword:00000007\n");
+    // The new value goes at the end of the key's (last) section; every other line stays as it was.
+    EXPECT_EQ(ReadFile(userFile), kept + "\"Added\"=dword:00000007\n");
 
     // A changed value takes its own line's place; a deleted one takes its lines with it; nothing else moves.
     ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"mode", RegValue::Dword(11)));
