@@ -5,15 +5,13 @@
 #include "platform/Secure.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
+#include "ui/SecretEdit.h"
 
 using namespace ui;
 
 namespace {
 constexpr std::uint32_t kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
-constexpr std::uint32_t kKeyEdit = kChild | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL;
-// Reserved up front so that typing a key does not leave reallocated, unwiped copies behind.
-constexpr std::size_t kKeyCapacity = 256;
 } // namespace
 
 const DialogTemplate& CKeysmithDlg::DialogTemplate102()
@@ -33,9 +31,9 @@ const DialogTemplate& CKeysmithDlg::DialogTemplate102()
              u"Note:first run Orvanta,you must set a master key,it's important to protect private information.",
              kChild | SS_LEFT, 16, 16, 208, 24},
             {IDC_STATIC, kStaticClass, u"Master Key:", kChild | SS_LEFT, 17, 50, 54, 12},
-            {IDC_MASTERKEY, kEditClass, u"", kKeyEdit, 83, 48, 137, 16},
+            {IDC_MASTERKEY, kEditClass, u"", kSecretEditStyle, 83, 48, 137, 16},
             {IDC_STATIC, kStaticClass, u"Confirm:", kChild | SS_LEFT, 20, 74, 55, 11},
-            {IDC_CONFIRM, kEditClass, u"", kKeyEdit, 83, 71, 137, 16},
+            {IDC_CONFIRM, kEditClass, u"", kSecretEditStyle, 83, 71, 137, 16},
         },
     };
     return dialog;
@@ -44,8 +42,8 @@ const DialogTemplate& CKeysmithDlg::DialogTemplate102()
 CKeysmithDlg::CKeysmithDlg(QWidget* parent)
     : CSkinnedDialog(DialogTemplate102(), ThemePathUnder(VaultPaths::SetupFolder()), parent)
 {
-    masterKey_.reserve(kKeyCapacity);
-    confirm_.reserve(kKeyCapacity);
+    masterKey_.reserve(kSecretCapacity);
+    confirm_.reserve(kSecretCapacity);
     OnClicked(IDOK, [this] { OnOK(); });
     OnChanged(IDC_MASTERKEY, [this] { OnChangeKey(); });
     OnChanged(IDC_CONFIRM, [this] { OnChangeKey(); });

@@ -6,14 +6,13 @@
 #include "platform/Secure.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
+#include "ui/SecretEdit.h"
 
 using namespace ui;
 
 namespace {
 constexpr std::uint32_t kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
-// Reserved up front so that reading the key does not leave reallocated, unwiped copies behind.
-constexpr std::size_t kKeyCapacity = 256;
 } // namespace
 
 const DialogTemplate& CUnlockerDlg::DialogTemplate102()
@@ -32,8 +31,7 @@ const DialogTemplate& CUnlockerDlg::DialogTemplate102()
             {IDC_STATIC, kStaticClass, u"please first input your master key.", kChild | SS_LEFT, 46, 14, 121, 10},
             {IDC_STATIC, kStaticClass, u"129", kChild | SS_ICON, 15, 15, 21, 20},
             {IDC_STATIC, kStaticClass, u"Master Key:", kChild | SS_LEFT, 46, 34, 44, 10},
-            {IDC_MASTERKEY, kEditClass, u"", kChild | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 94, 30,
-             111, 14},
+            {IDC_MASTERKEY, kEditClass, u"", kSecretEditStyle, 94, 30, 111, 14},
         },
     };
     return dialog;
@@ -42,7 +40,7 @@ const DialogTemplate& CUnlockerDlg::DialogTemplate102()
 CUnlockerDlg::CUnlockerDlg(QWidget* parent)
     : CSkinnedDialog(DialogTemplate102(), ThemePathUnder(VaultPaths::SetupFolder()), parent)
 {
-    masterKey_.reserve(kKeyCapacity);
+    masterKey_.reserve(kSecretCapacity);
     OnClicked(IDOK, [this] { OnOK(); });
     OnClicked(IDCANCEL, [this] { OnCancel(); });
 }

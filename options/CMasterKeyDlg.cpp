@@ -2,19 +2,17 @@
 
 #include "core/DatabaseError.h"
 #include "core/LaunchTool.h"
-#include "platform/Secure.h"
 #include "options/FavoritesRoot.h"
 #include "platform/MessageService.h"
+#include "platform/Secure.h"
 #include "platform/Text.h"
+#include "ui/SecretEdit.h"
 
 using namespace ui;
 
 namespace {
 constexpr std::uint32_t kPageStyle = WS_CHILD | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
-constexpr std::uint32_t kKeyEdit = kChild | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL;
-// Reserved up front so that reading a key does not leave reallocated, unwiped copies behind.
-constexpr std::size_t kKeyCapacity = 256;
 } // namespace
 
 const DialogTemplate& CMasterKeyDlg::DialogTemplate131()
@@ -30,11 +28,11 @@ const DialogTemplate& CMasterKeyDlg::DialogTemplate131()
         {
             {IDC_STATIC, kButtonClass, u"Change Master Key", kChild | BS_GROUPBOX, 15, 4, 216, 99},
             {IDC_STATIC, kStaticClass, u"Old Master Key:", kChild | SS_LEFT, 27, 18, 81, 10},
-            {IDC_OLD_KEY, kEditClass, u"", kKeyEdit, 109, 14, 113, 14},
+            {IDC_OLD_KEY, kEditClass, u"", kSecretEditStyle, 109, 14, 113, 14},
             {IDC_STATIC, kStaticClass, u"New Master Key:", kChild | SS_LEFT, 28, 40, 58, 10},
-            {IDC_NEW_KEY, kEditClass, u"", kKeyEdit, 109, 37, 113, 14},
+            {IDC_NEW_KEY, kEditClass, u"", kSecretEditStyle, 109, 37, 113, 14},
             {IDC_STATIC, kStaticClass, u"Confirm Master Key:", kChild | SS_LEFT, 27, 62, 76, 8},
-            {IDC_CONFIRM_KEY, kEditClass, u"", kKeyEdit, 109, 59, 113, 14},
+            {IDC_CONFIRM_KEY, kEditClass, u"", kSecretEditStyle, 109, 59, 113, 14},
             {IDC_CHANGE, kButtonClass, u"OK", kChild | WS_DISABLED | WS_TABSTOP | BS_DEFPUSHBUTTON, 109, 83, 50, 14},
             {IDC_CLEAR, kButtonClass, u"Clear ", kChild | WS_TABSTOP | BS_PUSHBUTTON, 173, 83, 50, 14},
             {IDC_STATIC, kButtonClass, u"Reset Master Key", kChild | BS_GROUPBOX, 14, 109, 219, 61},
@@ -51,7 +49,7 @@ const DialogTemplate& CMasterKeyDlg::DialogTemplate131()
 CMasterKeyDlg::CMasterKeyDlg(QWidget* parent) : CSAPrefsSubDlg(DialogTemplate131(), parent)
 {
     for (std::u16string* text : {&oldKey_, &newKey_, &confirmKey_})
-        text->reserve(kKeyCapacity);
+        text->reserve(kSecretCapacity);
     for (int id : {IDC_OLD_KEY, IDC_NEW_KEY, IDC_CONFIRM_KEY})
         OnChanged(id, [this] { OnKeyChanged(); });
     OnClicked(IDC_CHANGE, [this] { OnChange(); });
@@ -117,9 +115,7 @@ void CMasterKeyDlg::OnChange()
         change = store_.ReplaceMasterKey(oldKey_, newKey_);
         store_.Close();
     } catch (const sqlite3x::database_error& error) {
-        store_.Close();
-        platform::ShowMessage(static_cast<QWidget*>(this), platform::FromAnsi(error.what()), kCaption,
-                              platform::MsgIcon::Error);
+        OnDatabaseError(error);
         return;
     }
     switch (change) {
@@ -137,6 +133,13 @@ void CMasterKeyDlg::OnChange()
     }
 }
 
+void CMasterKeyDlg::OnDatabaseError(const std::exception& error)
+{
+    store_.Close();
+    platform::ShowMessage(static_cast<QWidget*>(this), platform::FromAnsi(error.what()), kCaption,
+                          platform::MsgIcon::Error);
+}
+
 void CMasterKeyDlg::OnReset()
 {
     if (platform::ShowMessage(static_cast<QWidget*>(this), kResetQuestion, kCaption, platform::MsgIcon::Information,
@@ -151,9 +154,7 @@ void CMasterKeyDlg::OnReset()
         store_.ResetMasterKey();
         store_.Close();
     } catch (const sqlite3x::database_error& error) {
-        store_.Close();
-        platform::ShowMessage(static_cast<QWidget*>(this), platform::FromAnsi(error.what()), kCaption,
-                              platform::MsgIcon::Error);
+        OnDatabaseError(error);
         return;
     }
     // The logon tool has the user set a new master key; this window does not answer until it ends.

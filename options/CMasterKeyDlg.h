@@ -1,6 +1,7 @@
 #pragma once
 // Page 1 of the options tool, "Master Key Manager": change the master key (the session key stays, only its
 // wrapped form and the key's digest are rewritten), or wipe the vault and start over with a new master key.
+#include <exception>
 #include <string>
 
 #include "core/MasterKeyStore.h"
@@ -40,6 +41,8 @@ public:
 
 private:
     void WipeTexts();
+    // A database error ends the handler: the store is closed and the error's text shown.
+    void OnDatabaseError(const std::exception& error);
 
     std::u16string oldKey_, newKey_, confirmKey_; // wiped as soon as they have been used
     MasterKeyStore store_;                        // closed between operations

@@ -22,10 +22,7 @@ cp -r "$bin/skin" "$program/"
 start_display
 start_tray
 
-"$program/Warden" &
-pids+=($!)
-for _ in $(seq 600); do "$program/orvanta" status 2>/dev/null | grep -q 'tray agent: running' && break; sleep 0.1; done
-"$program/orvanta" status | grep -q 'tray agent: running' || fail "the agent holds no session block"
+start_agent "$program"
 
 # The first logon: the logon tool runs the setup tool for a new master key, then takes the key.
 "$program/Unlocker" &

@@ -8,6 +8,8 @@
 #   shot NAME       a picture of the whole screen into $shots, when there is a folder for them
 #   start_display   an Xvfb display of its own, DISPLAY set to it
 #   start_tray      a tray host (trayer) on that display, up before the call returns
+#   await_agent CLI     awaits a tray agent holding the session block, as the command-line tool CLI sees it
+#   start_agent FOLDER  the tray agent of that program folder, running (its block held) before the call returns
 #   window CAPTION [SHOT]   the id of the window shown with that caption, given the keyboard
 #   gone CAPTION    awaits that no window with the caption is shown
 #   tray_menu N [SHOT]   a right click on the agent's icon, then the n-th entry of its menu (About, Help,
@@ -58,6 +60,16 @@ start_tray() {
         --SetDockType false --transparent false >/dev/null 2>&1 &
     pids+=($!)
     timeout 30 xdotool search --sync --onlyvisible --class trayer >/dev/null || fail "no tray host"
+}
+await_agent() {
+    # A minute: a loaded machine (two sanitizer builds side by side) can take that long to start it.
+    for _ in $(seq 600); do "$1" status 2>/dev/null | grep -q 'tray agent: running' && return 0; sleep 0.1; done
+    fail "the agent holds no session block"
+}
+start_agent() {
+    "$1/Warden" &
+    pids+=($!)
+    await_agent "$1/orvanta"
 }
 window() {
     local id=''

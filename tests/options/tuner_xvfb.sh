@@ -27,10 +27,7 @@ cli="$program/orvanta"
 start_display
 start_tray
 
-"$program/Warden" &
-pids+=($!)
-for _ in $(seq 600); do "$cli" status 2>/dev/null | grep -q 'tray agent: running' && break; sleep 0.1; done
-"$cli" status | grep -q 'tray agent: running' || fail "the agent holds no session block"
+start_agent "$program"
 
 # The answer to a message box of caption "Orvanta": Return takes its default button.
 answer() {

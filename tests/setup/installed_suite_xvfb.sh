@@ -53,7 +53,7 @@ start_tray
 warden=$!
 pids+=($warden)
 cli=$prefix/bin/orvanta
-await eval '"$cli" status 2>/dev/null | grep -q "tray agent: running"' || fail "the installed agent holds no session block"
+await_agent "$cli"
 grep -q "SetupPath=$program" "$HOME/Documents/Orvanta/Orvanta.ini" || fail "the per-user step did not record SetupPath"
 [ -s "$XDG_CONFIG_HOME/chromium/NativeMessagingHosts/org.orvanta.quickpick.json" ] ||
     fail "the per-user step did not write the browsers' host manifests"
