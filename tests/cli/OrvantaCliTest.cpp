@@ -277,4 +277,41 @@ TEST(OrvantaCliTest, ExportImportRoundTripIntoAnotherVault)
     EXPECT_NE(shown.find("password: pw \"Two\",x\n"), std::string::npos) << shown;
 }
 
+// The completion script is made from the command table: bash itself completes with it.
+TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
+{
+    testing_support::TempHome home;
+    const std::string script = std::string(ORVANTA_BIN_DIR) + "/orvanta.bash-completion";
+    ASSERT_EQ(ReadFile(script), Orvanta({"--bash-completion"}).out) << "the built script is the program's own";
+    struct Case {
+        const char* line; // the words typed, the last one being completed
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"orvanta s", "status show"},
+        {"orvanta lo", "logon logoff"},
+        {"orvanta logon --p", "--password-stdin"},
+        {"orvanta ls -", "-h --help -l --long"},
+        {"orvanta add x y --user ", ""},
+        {"orvanta show --s", "--show-password"},
+        {"orvanta x", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string command = "source '" + script + "'; read -ra COMP_WORDS <<< \"" + c.line +
+                                    "\"; [[ \"" + c.line +
+                                    "\" == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                                    "_orvanta; echo \"${COMPREPLY[*]}\"";
+        const std::string file = home.Root() + "/complete.sh";
+        testing_support::WriteFile(file, command + "\n");
+        FILE* pipe = popen(("bash '" + file + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[256];
+        while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, got);
+        pclose(pipe);
+        EXPECT_EQ(out, c.expected + "\n") << c.line;
+    }
+}
+
 } // namespace

@@ -1,0 +1,103 @@
+// export and import: the vault to and from a backup file.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "core/SiteTable.h"
+#include "core/VaultBackup.h"
+
+namespace cli {
+namespace {
+
+int Export(const std::string& file)
+{
+    if (const int code = CheckLoggedOn())
+        return code;
+    SiteTable table;
+    const auto result = VaultBackup::Export(table, In(file), FavoritesRoot());
+    switch (result.outcome) {
+    case VaultBackup::Outcome::Done:
+        std::cerr << "orvanta: exported " << result.written << " sites to " << file;
+        if (result.leftOut != 0) {
+            std::cerr << "; " << result.leftOut << " left out: they cannot be decrypted\n";
+            return kVaultError;
+        }
+        std::cerr << '\n';
+        return kSuccess;
+    case VaultBackup::Outcome::WriteFailed:
+        return Fail(kUserError, "cannot write " + file + " (any earlier file there is unchanged)");
+    case VaultBackup::Outcome::NotLoggedOn:
+        return Fail(kUserError, "not logged on: run 'orvanta logon' first");
+    case VaultBackup::Outcome::DatabaseError:
+        return Fail(kVaultError, result.databaseError);
+    default:
+        return Fail(kVaultError, Out(VaultBackup::Describe(VaultBackup::Direction::Export, result).text));
+    }
+}
+
+int Import(const std::string& file)
+{
+    if (const int code = CheckLoggedOn())
+        return code;
+    SiteTable table;
+    const auto result = VaultBackup::Import(table, In(file), FavoritesRoot());
+    const auto summary = [&] {
+        std::cerr << "orvanta: imported " << result.written << " sites from " << file << ", skipped " << result.skipped
+                  << " already in the vault, left out " << result.leftOut;
+        if (result.withoutShortcut != 0)
+            std::cerr << ", " << result.withoutShortcut << " without shortcut (line break in the address)";
+        std::cerr << '\n';
+    };
+    switch (result.outcome) {
+    case VaultBackup::Outcome::Done:
+        summary();
+        return result.leftOut == 0 ? kSuccess : Fail(kUserError, "some rows hold a value that is not valid");
+    case VaultBackup::Outcome::BadRow:
+        summary();
+        return Fail(kUserError, "row " + std::to_string(result.badRow) + " of " + file +
+                                    " has fewer than four fields; the import stopped there");
+    case VaultBackup::Outcome::ReadFailed:
+        return Fail(kUserError, "cannot read " + file);
+    case VaultBackup::Outcome::NotLoggedOn:
+        return Fail(kUserError, "not logged on: run 'orvanta logon' first");
+    case VaultBackup::Outcome::DatabaseError:
+        summary();
+        return Fail(kVaultError, result.databaseError);
+    default:
+        return Fail(kVaultError, Out(VaultBackup::Describe(VaultBackup::Direction::Import, result).text));
+    }
+}
+
+} // namespace
+
+CliCommand ExportCommand()
+{
+    return {"export",
+            "Write every site to a backup file (*.orva), passwords in the clear, owner-only; a summary goes to "
+            "standard error.",
+            CliCommand::Operand::File, [](CLI::App& command) {
+                auto file = std::make_shared<std::string>();
+                command
+                    .add_option("FILE", *file,
+                                "The backup file; an existing one is replaced once the new one is complete.")
+                    ->required();
+                return std::function<int()>([file] { return Export(*file); });
+            }};
+}
+
+CliCommand ImportCommand()
+{
+    return {"import",
+            "Add the sites of a backup file whose names the vault does not hold yet; a summary goes to standard "
+            "error.",
+            CliCommand::Operand::File, [](CLI::App& command) {
+                auto file = std::make_shared<std::string>();
+                command.add_option("FILE", *file, "The backup file.")->required();
+                return std::function<int()>([file] { return Import(*file); });
+            }};
+}
+
+} // namespace cli
