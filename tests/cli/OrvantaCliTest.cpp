@@ -297,8 +297,8 @@ TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
         {"orvanta x", ""},
     };
     for (const auto& c : cases) {
-        const std::string command = "source '" + script + "'; read -ra COMP_WORDS <<< \"" + c.line +
-                                    "\"; [[ \"" + c.line +
+        const std::string command = "source '" + script + "'; read -ra COMP_WORDS <<< \"" + c.line + "\"; [[ \"" +
+                                    c.line +
                                     "\" == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
                                     "_orvanta; echo \"${COMPREPLY[*]}\"";
         const std::string file = home.Root() + "/complete.sh";
