@@ -161,6 +161,9 @@ std::string ButtonHost::Click(const Request& request)
     const auto target = com::Ptr<com::IOleCommandTarget>::QueryFrom(known->second.object.Get());
     if (!target)
         return ErrorReply(error::kFailed, "The Orvanta button takes no commands.", request.window);
+    // The button reads its sites when it is given its site. Given it again here, the menu shows the sites as
+    // they are now: one added or deleted by another tool since the window opened is in the very next menu.
+    known->second.object->SetSite(known->second.site.Get());
     const com::HRESULT result = target->Exec(nullptr, 0, 0, nullptr, nullptr);
     if (com::Failed(result))
         return ErrorReply(error::kFailed, "The Orvanta button failed (" + Hex(result) + ").", request.window);
