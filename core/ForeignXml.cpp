@@ -42,9 +42,10 @@ ForeignReading Read(std::string_view bytes)
     ForeignReading reading;
     pugi::xml_document document;
     // The default parse leaves out the document type declaration and expands only the five predefined entities
-    // and character references.
+    // and character references. A value of white space alone (a password of spaces) is kept.
     const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                             pugi::encoding_auto);
     struct Wipe {
         pugi::xml_document& document;
         ~Wipe() { WipeText(document); }

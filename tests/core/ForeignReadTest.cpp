@@ -191,7 +191,7 @@ TEST(ForeignReadTest, ExportedFilesReadBackTheSame)
     std::vector<ForeignLogin> logins(4);
     logins[0] = {u"bank, \"main\"", u"https://bank.example/?a=1,2", u"ann \"a\"", u"p,\"w\n2", 0};
     logins[1] = {u"K\u00fcche \u2615", u"https://k\u00fcche.example/", u"", u"\U0001F600 <&>", 0};
-    logins[2] = {u" spaced ", u"https://s.example/", u" u ", u" p ", 0};
+    logins[2] = {u" spaced ", u"https://s.example/", u" u ", u"   ", 0};
     logins[3] = {u"=cmd", u"https://c.example/", u"@user", u"+pw", 0};
     const auto same = [&](const ForeignReading& reading, const char* what) {
         ASSERT_EQ(reading.status, Status::Read) << what;
