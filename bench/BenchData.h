@@ -65,4 +65,17 @@ inline void MakeXml(const std::string& path, int count)
     out << "</Group></Root></KeePassFile>\n";
 }
 
+// The same sites as KeePassXC's "export -f csv" writes them.
+inline void MakeKeePassCsv(const std::string& path, int count)
+{
+    std::ofstream out(path);
+    out << "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\",\"Last Modified\","
+           "\"Created\"\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = SiteNumber(i);
+        out << "\"Root\",\"site" << n << "\",\"user" << n << "\",\"pw" << n << "secret\",\"https://site" << n
+            << ".example/login\",\"\",\"\",\"0\",\"2026-01-01T00:00:00Z\",\"2026-01-01T00:00:00Z\"\n";
+    }
+}
+
 } // namespace bench

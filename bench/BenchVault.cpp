@@ -1,7 +1,8 @@
 // Helper of bench/compare.sh for the parts a script cannot do through orvanta itself:
 //   bench_vault init            sets the master key read from standard input on a new vault (as Keysmith does)
 //   bench_vault hold READY      holds the session block like the tray agent, writes READY, runs until killed
-//   bench_vault files N ORVA XML  writes N sites as an Orvanta backup file and as a KeePass XML file
+//   bench_vault files N ORVA XML [CSV]  writes N sites as an Orvanta backup file, as a KeePass XML file and (when
+//                                       named) as a KeePassXC CSV file
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -42,11 +43,13 @@ int main(int argc, char** argv)
             pause();
         return 0;
     }
-    if (command == "files" && argc == 5) {
+    if (command == "files" && (argc == 5 || argc == 6)) {
         bench::MakeBackup(argv[3], std::atoi(argv[2]));
         bench::MakeXml(argv[4], std::atoi(argv[2]));
+        if (argc == 6)
+            bench::MakeKeePassCsv(argv[5], std::atoi(argv[2]));
         return 0;
     }
-    std::cerr << "usage: bench_vault init | hold READY | files N ORVA XML\n";
+    std::cerr << "usage: bench_vault init | hold READY | files N ORVA XML [CSV]\n";
     return 1;
 }

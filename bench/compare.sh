@@ -2,7 +2,8 @@
 # compare.sh [REPETITIONS]: the command-line tool against keepassxc-cli on vaults of 1,000 and 5,000 sites.
 # Builds Release, installs keepassxc when missing, and times in one run, REPETITIONS times each (median):
 # orvanta import / export / ls / show against keepassxc-cli import (XML) / export --format csv / ls / show on a
-# database with the same entries. Prints one table. Run by hand; CI never runs it.
+# database with the same entries, and orvanta import of the same logins as a KeePassXC CSV file (import-kpxc-csv)
+# against the same keepassxc-cli import. Prints one table. Run by hand; CI never runs it.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 reps=${1:-5}
@@ -52,8 +53,8 @@ kpx_import() { printf 'pw\npw\n' | keepassxc-cli import -q -p "$1" "$2"; }
 declare -A ours theirs
 user=0
 for n in 1000 5000; do
-    "$helper" files "$n" "$work/sites-$n.orva" "$work/sites-$n.xml"
-    for op in import export ls show; do : >"$work/ours-$op-$n"; : >"$work/theirs-$op-$n"; done
+    "$helper" files "$n" "$work/sites-$n.orva" "$work/sites-$n.xml" "$work/sites-$n.csv"
+    for op in import export ls show import-kpxc-csv; do : >"$work/ours-$op-$n"; : >"$work/theirs-$op-$n"; done
     for ((r = 0; r < reps; r++)); do
         new_user $((user++))
         seconds "$orvanta" import "$work/sites-$n.orva" >>"$work/ours-import-$n"
@@ -66,8 +67,12 @@ for n in 1000 5000; do
         seconds kpx export -f csv "$work/theirs.kdbx" >>"$work/theirs-export-$n"
         seconds kpx ls "$work/theirs.kdbx" >>"$work/theirs-ls-$n"
         seconds kpx show "$work/theirs.kdbx" site00042 >>"$work/theirs-show-$n"
+
+        new_user $((user++))
+        seconds "$orvanta" import "$work/sites-$n.csv" >>"$work/ours-import-kpxc-csv-$n"
     done
-    for op in import export ls show; do
+    cp "$work/theirs-import-$n" "$work/theirs-import-kpxc-csv-$n"
+    for op in import export ls show import-kpxc-csv; do
         ours[$op-$n]=$(median <"$work/ours-$op-$n")
         theirs[$op-$n]=$(median <"$work/theirs-$op-$n")
     done
@@ -78,7 +83,7 @@ echo "orvanta CLI against keepassxc-cli $(keepassxc-cli --version), median of $r
 echo
 echo "| operation | sites | orvanta | keepassxc-cli | ratio | orvanta t(5000)/t(1000) |"
 echo "|---|---:|---:|---:|---:|---:|"
-for op in import export ls show; do
+for op in import export ls show import-kpxc-csv; do
     for n in 1000 5000; do
         awk -v op="$op" -v n="$n" -v o="${ours[$op-$n]}" -v t="${theirs[$op-$n]}" -v o1="${ours[$op-1000]}" \
             -v o5="${ours[$op-5000]}" 'BEGIN {

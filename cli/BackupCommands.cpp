@@ -1,4 +1,4 @@
-// export and import: the vault to and from a backup file.
+// export and import: the vault to and from a backup file, or another password manager's file.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -6,6 +6,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/ForeignCommands.h"
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
 
@@ -42,6 +43,9 @@ int Import(const std::string& file)
 {
     if (const int code = CheckLoggedOn())
         return code;
+    // Another manager's export is told from its content; anything else is taken for a backup file.
+    if (const auto foreign = ImportForeign(file))
+        return *foreign;
     SiteTable table;
     const auto result = VaultBackup::Import(table, In(file), FavoritesRoot());
     const auto summary = [&] {
@@ -76,26 +80,39 @@ int Import(const std::string& file)
 CliCommand ExportCommand()
 {
     return {"export",
-            "Write every site to a backup file (*.orva), passwords in the clear, owner-only; a summary goes to "
-            "standard error.",
+            "Write every site to a backup file (*.orva), or with --format to a file another password manager "
+            "imports; passwords in the clear, owner-only; a summary goes to standard error.",
             CliCommand::Operand::File, [](CLI::App& command) {
-                auto file = std::make_shared<std::string>();
+                auto options = std::make_shared<ExportOptions>();
                 command
-                    .add_option("FILE", *file,
-                                "The backup file; an existing one is replaced once the new one is complete.")
+                    .add_option("FILE", options->file,
+                                "The file; an existing one is replaced once the new one is complete.")
                     ->required();
-                return std::function<int()>([file] { return Export(*file); });
+                command
+                    .add_option("--format", options->format,
+                                "orva (the backup file, the default), chromium-csv (name,url,username,password,note: "
+                                "browsers, Bitwarden, KeePassXC) or keepass-xml (keepassxc-cli import).")
+                    ->check(CLI::IsMember({"orva", "chromium-csv", "keepass-xml"}));
+                command.add_flag("--confirm-plaintext", options->confirmed,
+                                 "Agree without a question that the chromium-csv or keepass-xml file holds every "
+                                 "password readable by anyone who can open it (needed without a terminal).");
+                return std::function<int()>([options] {
+                    if (options->format == "orva")
+                        return Export(options->file);
+                    return ExportForeign(*options);
+                });
             }};
 }
 
 CliCommand ImportCommand()
 {
     return {"import",
-            "Add the sites of a backup file whose names the vault does not hold yet; a summary goes to standard "
-            "error.",
+            "Add the sites of a backup file whose names the vault does not hold yet, or the logins of another "
+            "password manager's export (Chromium, Firefox, Bitwarden CSV or JSON, KeePassXC CSV, KeePass XML; told "
+            "from the content); a summary goes to standard error.",
             CliCommand::Operand::File, [](CLI::App& command) {
                 auto file = std::make_shared<std::string>();
-                command.add_option("FILE", *file, "The backup file.")->required();
+                command.add_option("FILE", *file, "The backup file or the other manager's export.")->required();
                 return std::function<int()>([file] { return Import(*file); });
             }};
 }

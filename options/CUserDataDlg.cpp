@@ -2,6 +2,8 @@
 
 #include "core/DatabaseError.h"
 #include "core/EnsureLoggedOn.h"
+#include "core/ForeignExport.h"
+#include "core/ForeignImport.h"
 #include "core/VaultBackup.h"
 #include "options/FavoritesRoot.h"
 #include "platform/MessageService.h"
@@ -13,11 +15,29 @@ namespace {
 constexpr std::uint32_t kPageStyle = WS_CHILD | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 
-void ShowResult(CUserDataDlg& page, VaultBackup::Direction direction, const VaultBackup::Result& result)
+void ShowMessage(CUserDataDlg& page, const VaultBackup::Message& message)
 {
-    const VaultBackup::Message message = VaultBackup::Describe(direction, result);
     // The success messages carry the exclamation icon too; what went wrong says so in its text.
     platform::ShowMessage(static_cast<QWidget*>(&page), message.text, u"Orvanta", platform::MsgIcon::Warning);
+}
+
+void ShowResult(CUserDataDlg& page, VaultBackup::Direction direction, const VaultBackup::Result& result)
+{
+    ShowMessage(page, VaultBackup::Describe(direction, result));
+}
+
+// The other manager's format an export path names by its extension; None for the backup file.
+ForeignFormat ExportFormat(const std::u16string& path)
+{
+    const auto dot = path.rfind(u'.');
+    std::u16string extension = dot == std::u16string::npos ? std::u16string() : path.substr(dot + 1);
+    for (auto& c : extension)
+        c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    if (extension == u"csv")
+        return ForeignFormat::ChromiumCsv;
+    if (extension == u"xml")
+        return ForeignFormat::KeePassXml;
+    return ForeignFormat::None;
 }
 } // namespace
 
@@ -58,7 +78,7 @@ CUserDataDlg::~CUserDataDlg()
 bool CUserDataDlg::ChooseFile(bool open, std::u16string& path)
 {
     CFileDialog chooser(open, u"ORVA", u"*.orva", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_LONGNAMES,
-                        kChooserFilter, this);
+                        open ? kImportFilter : kExportFilter, this);
     chooser.SetTitle(kChooserTitle);
     if (chooser.DoModal() != IDOK)
         return false;
@@ -79,19 +99,60 @@ void CUserDataDlg::OnImport()
 void CUserDataDlg::Run(VaultBackup::Direction direction)
 {
     const bool exporting = direction == VaultBackup::Direction::Export;
-    VaultBackup::Result result;
+    std::u16string path;
     try {
         // The logon check reads the vault too: a locked or broken vault stops here with its text.
         if (!EnsureLoggedOn(static_cast<QWidget*>(this), kOptionsLogonCaption))
             return;
-        std::u16string path;
         if (!ChooseFile(!exporting, path))
             return;
-        result = exporting ? VaultBackup::Export(table_, path, FavoritesRoot())
-                           : VaultBackup::Import(table_, path, FavoritesRoot());
+    } catch (const sqlite3x::database_error& error) {
+        VaultBackup::Result result;
+        result.outcome = VaultBackup::Outcome::DatabaseError;
+        result.databaseError = error.what();
+        ShowResult(*this, direction, result);
+        return;
+    }
+    if (exporting)
+        Export(path);
+    else
+        Import(path);
+}
+
+void CUserDataDlg::Import(const std::u16string& path)
+{
+    // Another manager's export is told from its content; anything else is taken for a backup file.
+    const ForeignImport::Result foreign = ForeignImport::Import(table_, path, FavoritesRoot());
+    if (foreign.outcome != ForeignImport::Outcome::NotRecognised) {
+        ShowMessage(*this, ForeignImport::Describe(foreign));
+        return;
+    }
+    VaultBackup::Result result;
+    try {
+        result = VaultBackup::Import(table_, path, FavoritesRoot());
     } catch (const sqlite3x::database_error& error) {
         result.outcome = VaultBackup::Outcome::DatabaseError;
         result.databaseError = error.what();
     }
-    ShowResult(*this, direction, result);
+    ShowResult(*this, VaultBackup::Direction::Import, result);
+}
+
+void CUserDataDlg::Export(const std::u16string& path)
+{
+    const ForeignFormat format = ExportFormat(path);
+    if (format != ForeignFormat::None) {
+        if (platform::ShowMessage(static_cast<QWidget*>(this), kPlaintextQuestion, u"Orvanta",
+                                  platform::MsgIcon::Warning, platform::MsgButtons::YesNo) != platform::IDYES)
+            return;
+        ShowMessage(*this, ForeignExport::Describe(format, ForeignExport::Export(table_, path, format, FavoritesRoot())));
+        return;
+    }
+    VaultBackup::Result result;
+    try {
+        result = VaultBackup::Export(table_, path, FavoritesRoot());
+    } catch (const sqlite3x::database_error& error) {
+        result.outcome = VaultBackup::Outcome::DatabaseError;
+        result.databaseError = error.what();
+    }
+    ShowResult(*this, VaultBackup::Direction::Export, result);
 }

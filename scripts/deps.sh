@@ -9,6 +9,10 @@ packages=(
     libcli11-dev help2man desktop-file-utils file dpkg-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
     chromium firefox-esr trayer
+    libcsv-dev # RFC 4180 CSV: other password managers' exports
+    nlohmann-json3-dev # Bitwarden's JSON export
+    libpugixml-dev # KeePass 2 XML import and export
+    keepassxc # keepassxc-cli: the peer of the import and export round-trip test
 )
 missing=()
 for p in "${packages[@]}"; do

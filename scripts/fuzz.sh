@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fuzz.sh BUILD_DIR SECONDS [TARGET]: runs a fuzz target of BUILD_DIR (configured with clang++ and
 # -DORVANTA_FUZZ=ON) for SECONDS; TARGET is fuzz_value_chain (the default), fuzz_backup_file,
-# fuzz_shortcut_reader, fuzz_registry_text, fuzz_ini_file, fuzz_theme or fuzz_command_line. Seeds come from the target's corpus in fuzz/, new inputs go to BUILD_DIR/fuzz/<corpus>,
+# fuzz_shortcut_reader, fuzz_registry_text, fuzz_ini_file, fuzz_theme, fuzz_command_line, fuzz_host_protocol,
+# fuzz_foreign_csv, fuzz_foreign_json or fuzz_foreign_xml. Seeds come from the target's corpus in fuzz/, new inputs go to BUILD_DIR/fuzz/<corpus>,
 # findings to BUILD_DIR/fuzz/findings; the exit code is not 0 when something was found.
 set -euo pipefail
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -21,6 +22,9 @@ case "$name" in
     fuzz_theme) corpus=corpus-theme; max_len=4096 ;;
     fuzz_command_line) corpus=corpus-command-line; max_len=4096 ;;
     fuzz_host_protocol) corpus=corpus-host; max_len=4096 ;;
+    fuzz_foreign_csv) corpus=corpus-foreign-csv; max_len=8192 ;;
+    fuzz_foreign_json) corpus=corpus-foreign-json; max_len=8192 ;;
+    fuzz_foreign_xml) corpus=corpus-foreign-xml; max_len=8192 ;;
     *) echo "unknown fuzz target $name" >&2; exit 2 ;;
 esac
 target="$dir/fuzz/$name"

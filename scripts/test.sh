@@ -32,3 +32,7 @@ cmake --build "$fuzz_dir" --target fuzz_value_chain fuzz_backup_file fuzz_shortc
 "$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_theme
 "$src/scripts/fuzz.sh" "$fuzz_dir" 15 fuzz_command_line
 "$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_host_protocol
+cmake --build "$fuzz_dir" --target fuzz_foreign_csv fuzz_foreign_json fuzz_foreign_xml -j "$jobs"
+"$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_foreign_csv
+"$src/scripts/fuzz.sh" "$fuzz_dir" 15 fuzz_foreign_json
+"$src/scripts/fuzz.sh" "$fuzz_dir" 20 fuzz_foreign_xml

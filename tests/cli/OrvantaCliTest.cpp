@@ -18,118 +18,17 @@
 #include "core/VaultBackup.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
+#include "tests/cli/CliHarness.h"
 #include "tests/helpers/TempHome.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace cli_harness;
 using testing_support::ReadFile;
 
-const std::string kProgram = std::string(ORVANTA_BIN_DIR) + "/orvanta";
 // The stored digest covers only the first half of an 8-character key; the near miss shares that half.
 const std::u16string kMasterKey = u"abcdefgh";
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-pid_t Spawn(const std::vector<std::string>& args, int in, int out, int err)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Runs the program with `args`, `input` on its standard input (a pipe, never a terminal).
-Outcome Orvanta(const std::vector<std::string>& args, const std::string& input = "")
-{
-    int in[2], out[2], err[2];
-    EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
-    std::vector<std::string> argv = {kProgram};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid = Spawn(argv, in[0], out[1], err[1]);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (!input.empty()) {
-        EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    }
-    close(in[1]);
-    Outcome run;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open = 2;
-    while (open > 0 && poll(fds, 2, -1) > 0) {
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            char buffer[4096];
-            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(got));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// A user's vault with a master key; the agent's block holder runs while Start()ed.
-class CliVault {
-public:
-    explicit CliVault(const std::u16string& masterKey)
-    {
-        MasterKeyStore store;
-        store.Open();
-        EXPECT_TRUE(store.CreateMasterKey(masterKey));
-        store.Close();
-    }
-    ~CliVault() { Stop(); }
-
-    void Start()
-    {
-        const std::string ready = home_.Root() + "/holder-ready";
-        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-        holder_ = Spawn({BLOCK_HOLDER, "hold", ready}, null, null, 2);
-        close(null);
-        // The holder writes its ready file once it holds the block.
-        for (int i = 0; i < 1000 && !fs::exists(ready); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(fs::exists(ready));
-    }
-    void Stop()
-    {
-        if (holder_ <= 0)
-            return;
-        kill(holder_, SIGTERM);
-        waitpid(holder_, nullptr, 0);
-        holder_ = -1;
-    }
-    std::string File(const std::string& name) const { return home_.Root() + "/" + name; }
-
-private:
-    testing_support::TempHome home_;
-    pid_t holder_ = -1;
-};
 
 struct Step {
     Step(const char* what_, std::vector<std::string> args_, std::string input_, int code_, std::string out_,

@@ -71,7 +71,9 @@ TEST_F(UserDataTest, ChooserTextsAndCancelDoNothing)
         SCOPED_TRACE(i);
         EXPECT_EQ(request.open, i == 0) << "import opens, export saves";
         EXPECT_EQ(request.title, u"Please Choose File Path");
-        EXPECT_EQ(request.filter, u"Orvanta backup data(*.orva)|*.orva||");
+        // The backup's own filter first; the other managers' files after it.
+        EXPECT_EQ(request.filter.rfind(u"Orvanta backup data(*.orva)|*.orva|", 0), 0u);
+        EXPECT_EQ(request.filter, i == 0 ? CUserDataDlg::kImportFilter : CUserDataDlg::kExportFilter);
         EXPECT_EQ(request.fileName, u"*.orva");
         EXPECT_EQ(request.defaultExtension, u"ORVA");
         EXPECT_EQ(request.flags & (ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY | ui::OFN_LONGNAMES),
@@ -189,6 +191,64 @@ TEST_F(UserDataTest, MendedFailuresAreReportedNotCalledSuccess)
     EXPECT_NE(platform::ToNative(messages_.shown[0].text).find("locked"), std::string::npos)
         << platform::ToNative(messages_.shown[0].text);
     other.Execute("rollback;");
+}
+
+// Other managers' files through the page: the import tells the format from the content, the export from the
+// chosen name, after the user agrees to a file of readable passwords.
+TEST_F(UserDataTest, OtherManagersFilesInAndOut)
+{
+    EXPECT_NE(std::u16string(CUserDataDlg::kImportFilter)
+                  .find(u"|Password files from other managers (*.csv *.json *.xml)|*.csv;*.json;*.xml||"),
+              std::u16string::npos);
+    LogOn(u"key");
+    const std::string firefox = File("passwords.csv");
+    WriteFile(firefox, "url,username,password,httpRealm,formActionOrigin,guid,timeCreated,timeLastUsed,"
+                       "timePasswordChanged\r\nhttps://shop.example,eve,pw1,,,{a},1,2,3\r\n"
+                       "https://www.shop.example,eve,pw2,,,{b},1,2,3\r\n");
+    chooser_.Answer(platform::FromNative(firefox));
+    Page().SendClicked(CUserDataDlg::IDC_IMPORT);
+    ExpectMessage(u"Import data successful ");
+    chooser_.Answer(platform::FromNative(firefox));
+    Page().SendClicked(CUserDataDlg::IDC_IMPORT);
+    ExpectMessage(u"Import data finished with 0 imported entries from the Firefox CSV file.\n2 were in the vault "
+                  u"already.");
+    const std::string bitwarden = File("bitwarden.json");
+    WriteFile(bitwarden, R"({"encrypted": false, "items": [
+        {"type": 1, "name": "shop.example", "login": {"uris": [{"uri": "https://shop.example/other"}], "password": "x"}},
+        {"type": 2, "name": "note"}, {"type": 1, "name": "nothing", "login": {}}]})");
+    chooser_.Answer(platform::FromNative(bitwarden));
+    Page().SendClicked(CUserDataDlg::IDC_IMPORT);
+    ExpectMessage(u"Import data finished with 1 imported entries from the Bitwarden JSON file.\n1 of them have a "
+                  u"number after their name: a different site of that name is in the vault.\n2 were left out: item "
+                  u"2: not a login; item 3: no address.");
+    const auto entries = Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0][0], u"shop.example");
+    EXPECT_EQ(entries[1][0], u"shop.example (2)");
+    EXPECT_EQ(entries[1][1], u"https://shop.example/other");
+    EXPECT_EQ(entries[1][2], u"0") << "automatic submit off";
+    EXPECT_EQ(entries[2][0], u"www.shop.example");
+
+    // Declined: nothing written. Agreed: an owner-only file the import reads back.
+    const std::string xml = File("for-keepassxc.xml");
+    messages_.answer = platform::IDNO;
+    chooser_.Answer(platform::FromNative(xml));
+    Page().SendClicked(CUserDataDlg::IDC_EXPORT);
+    ExpectMessage(CUserDataDlg::kPlaintextQuestion);
+    EXPECT_FALSE(fs::exists(xml));
+    messages_.answer = platform::IDYES;
+    chooser_.Answer(platform::FromNative(xml));
+    Page().SendClicked(CUserDataDlg::IDC_EXPORT);
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    EXPECT_EQ(messages_.shown[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(messages_.shown[1].text, u"Export data successful ");
+    messages_.shown.clear();
+    EXPECT_EQ(fs::status(xml).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(ReadFile(xml).find("<KeePassFile>"), std::string::npos);
+    chooser_.Answer(platform::FromNative(xml));
+    Page().SendClicked(CUserDataDlg::IDC_IMPORT);
+    ExpectMessage(u"Import data finished with 0 imported entries from the KeePass XML file.\n3 were in the vault "
+                  u"already.");
 }
 
 } // namespace
