@@ -10,6 +10,7 @@
 #include "core/DatabaseError.h"
 #include "core/FieldList.h"
 #include "core/MasterKeyStore.h"
+#include "core/SecuritySettings.h"
 #include "platform/Secure.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
@@ -210,6 +211,13 @@ int OrvantaCli::Status()
               << "tray agent: " << (agent ? "running" : "not running") << '\n'
               << "logged on: " << (SessionKeyMapping::IsLoggedOn() ? "yes" : "no") << '\n'
               << "sites: " << sites << '\n';
+    const SecuritySettings security = SecuritySettings::Read();
+    std::cout << "log off on screen lock: " << (security.logoffOnLock ? "yes" : "no") << '\n'
+              << "log off before suspend: " << (security.logoffOnSuspend ? "yes" : "no") << '\n'
+              << "log off when idle: "
+              << (security.idleLogoffMinutes == 0 ? std::string("no")
+                                                  : "after " + std::to_string(security.idleLogoffMinutes) + " minutes")
+              << '\n';
     return kSuccess;
 }
 
