@@ -9,6 +9,9 @@ packages=(
     libcli11-dev help2man desktop-file-utils file dpkg-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
     chromium firefox-esr trayer
+    clang-format       # scripts/check-format.sh
+    clang-tidy         # the checks in .clang-tidy
+    fonts-urw-base35   # fonts with other metrics: the end-to-end tests must not depend on the machine's fonts
 )
 missing=()
 for p in "${packages[@]}"; do
