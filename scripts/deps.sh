@@ -13,6 +13,9 @@ packages=(
     nlohmann-json3-dev # Bitwarden's JSON export
     libpugixml-dev # KeePass 2 XML import and export
     keepassxc # keepassxc-cli: the peer of the import and export round-trip test
+    clang-format       # scripts/check-format.sh
+    clang-tidy         # the checks in .clang-tidy
+    fonts-urw-base35   # fonts with other metrics: the end-to-end tests must not depend on the machine's fonts
 )
 missing=()
 for p in "${packages[@]}"; do
