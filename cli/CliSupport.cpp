@@ -42,11 +42,18 @@ bool ReadSecret(const std::string& prompt, bool fromStdin, std::u16string& secre
         Fail(kUserError, "no terminal to read from: pass --password-stdin to read standard input");
         return false;
     }
-    if (!platform::ReadSecretLine(fromStdin ? std::string() : prompt, secret)) {
-        Fail(kUserError, "nothing to read on standard input");
+    switch (platform::ReadSecretLine(fromStdin ? std::string() : prompt, secret)) {
+    case platform::SecretLine::Read:
+        return true;
+    case platform::SecretLine::TooLong:
+        Fail(kUserError, "the line on standard input is too long: at most " +
+                             std::to_string(platform::kMaxSecretLine) + " bytes are read");
         return false;
+    case platform::SecretLine::Nothing:
+        break;
     }
-    return true;
+    Fail(kUserError, "nothing to read on standard input");
+    return false;
 }
 
 std::u16string VaultPath()
