@@ -1,5 +1,6 @@
 #pragma once
 // Writing files in folders that other data (imported names, planted links) may have reached first.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@ bool FileHoldsExactly(const std::u16string& path, const std::string& bytes);
 // (0600) file beside it, flushed, then renamed over it, so the old file stays whole when anything fails. The
 // result is owner-only whatever the old file's mode was. false when the file could not be replaced.
 [[nodiscard]] bool ReplaceFilePrivately(const std::u16string& path, const std::string& bytes);
+
+// The size in bytes of the file at `path` (links followed); nullopt when there is no such file to look at.
+std::optional<std::uint64_t> FileSizeOf(const std::u16string& path);
 
 // true when something (a file, a folder, a link) is at `path`.
 bool PathExists(const std::u16string& path);

@@ -68,6 +68,14 @@ bool ReplaceFilePrivately(const std::u16string& path, const std::string& bytes)
     return folder && ::fsync(folder.get()) == 0;
 }
 
+std::optional<std::uint64_t> FileSizeOf(const std::u16string& path)
+{
+    struct stat info {};
+    if (::stat(ToNative(path).c_str(), &info) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 bool PathExists(const std::u16string& path)
 {
     struct stat info {};
