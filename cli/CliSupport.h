@@ -11,7 +11,7 @@ constexpr int kSuccess = 0;
 constexpr int kUserError = 1;
 constexpr int kVaultError = 2;
 
-// Writes "orvanta: <message>" to standard error and returns `code`.
+// Writes "orvanta: <message>" to standard error, control characters escaped, and returns `code`.
 int Fail(int code, const std::string& message);
 
 std::string Out(const std::u16string& text);
