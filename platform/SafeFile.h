@@ -8,7 +8,8 @@ namespace platform {
 
 // Makes `bytes` the whole content of the plain file at `path`, creating it when missing. Never follows a
 // symbolic link and refuses anything but a regular file with a single link (a FIFO, a device or a hard-linked
-// file in the way is left alone). false when nothing was written.
+// file in the way is left alone). The file is writable by its owner only (0644 at most, an existing file's group
+// and others' write bits taken away), whatever the umask. false when nothing was written.
 [[nodiscard]] bool WriteFileNoFollow(const std::u16string& path, const std::string& bytes);
 
 // true when `path` is a plain file with a single link (not followed when it is a symbolic link) whose whole
