@@ -36,7 +36,7 @@ int Status()
         table.Close();
     }
     const bool agent = SessionKeyMapping::IsHeld();
-    std::cout << "vault: " << Out(vault) << (exists ? "" : " (not created yet)") << '\n'
+    std::cout << "vault: " << Shown(vault) << (exists ? "" : " (not created yet)") << '\n'
               << "master key: " << (hasKey ? "set" : "not set") << '\n'
               << "tray agent: " << (agent ? "running" : "not running") << '\n'
               << "logged on: " << (SessionKeyMapping::IsLoggedOn() ? "yes" : "no") << '\n'
