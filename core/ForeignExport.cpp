@@ -88,6 +88,12 @@ std::optional<ForeignFormat> FormatByName(std::string_view name)
 std::string ChromiumCsv(const std::vector<ForeignLogin>& logins)
 {
     std::string out = "name,url,username,password,note\r\n";
+    // Room for the whole file at once, so that no copy of the passwords is left behind by a growing buffer
+    // (quotes doubled at worst, each character at most three UTF-8 bytes).
+    std::size_t room = out.size();
+    for (const auto& login : logins)
+        room += 6 * (login.name.size() + login.url.size() + login.userName.size() + login.password.size()) + 16;
+    out.reserve(room);
     for (const auto& login : logins) {
         AppendField(out, login.name);
         out += ',';

@@ -165,12 +165,13 @@ Result Import(SiteTable& table, const std::u16string& path, const std::u16string
         result.outcome = Outcome::NotLoggedOn;
         return result;
     }
-    const platform::BoundedRead head = platform::ReadFileBounded(path, kHeadBytes, true);
+    platform::BoundedRead head = platform::ReadFileBounded(path, kHeadBytes, true);
     if (!head.bytes) {
         result.outcome = Outcome::ReadFailed;
         return result;
     }
     result.format = Recognise(*head.bytes);
+    SecureWipe(*head.bytes);
     if (result.format == ForeignFormat::None) {
         result.outcome = Outcome::NotRecognised;
         return result;

@@ -22,8 +22,10 @@ BoundedRead ReadFileBounded(const std::u16string& path, std::size_t maxBytes, bo
         result.tooLarge = true;
         return result;
     }
-    // The size may change while reading (a file still being written): the ceiling holds for what is read.
+    // The size may change while reading (a file still being written): the ceiling holds for what is read. Room for
+    // the whole file at once, so that no copy of its bytes is left behind by a growing buffer.
     std::string bytes;
+    bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
     char buffer[65536];
     for (;;) {
         const std::size_t want = headOnly ? std::min(sizeof buffer, maxBytes - bytes.size()) : sizeof buffer;

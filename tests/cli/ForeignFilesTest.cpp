@@ -206,6 +206,11 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
     const std::string huge = vault.File("huge.csv");
     WriteFile(huge, "name,url,username,password\nhuge,https://huge.example/,u," + std::string(300000, 'p') +
                         "\nsmall,https://small.example/,u,p\n");
+    // Over the size limit, and a FIFO that nobody writes to: refused without reading (and without waiting).
+    const std::string tooLarge = vault.File("too-large.csv");
+    WriteFile(tooLarge, "name,url,username,password\n" + std::string(33u << 20, 'x') + "\n");
+    const std::string fifo = vault.File("fifo.csv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string file;
         int code;
@@ -231,6 +236,8 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
         {Fixture("bitwarden-encrypted.json"), 1, "is an encrypted Bitwarden JSON export"},
         {Fixture("truncated.json"), 1, "looks like a Bitwarden JSON file but is damaged or incomplete"},
         {Fixture("truncated.xml"), 1, "looks like a KeePass XML file but is damaged or incomplete"},
+        {tooLarge, 1, tooLarge + " is larger than 32 MB; nothing imported"},
+        {fifo, 1, "cannot read " + fifo},
     };
     for (const auto& c : cases) {
         const Outcome run = Orvanta({"import", c.file});
