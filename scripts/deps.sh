@@ -9,6 +9,8 @@ packages=(
     libcli11-dev help2man desktop-file-utils file dpkg-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
     chromium firefox-esr trayer
+    libxss-dev  # the agent's idle time on X11 (XScreenSaverQueryInfo)
+    dbus-daemon # private session and system buses for the agent's lock and suspend tests
 )
 missing=()
 for p in "${packages[@]}"; do
