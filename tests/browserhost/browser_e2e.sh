@@ -161,8 +161,8 @@ index=-1
 for i in "${!names[@]}"; do [ "${names[$i]}" = Mail ] && index=$i; done
 [ $index -ge 0 ] || fail "no shortcut file for Mail"
 # Items share the height equally; click the middle of the chosen one.
-xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT * (2 * index + 1) / (2 * ${#names[@]})))"
-sleep 0.2 # the menu highlights the item under the pointer on motion
+# --sync: the click comes once the pointer is over the item (the menu takes the item under the release).
+xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT * (2 * index + 1) / (2 * ${#names[@]})))"
 xdotool click 1
 await 10 test -s "$opened" || fail "the address handler received nothing"
 await 10 no_menu || fail "the menu stayed open"
