@@ -406,4 +406,63 @@ TEST_F(SiteTableTest, StoredTextLongerThanTheBufferIsNotRead)
     EXPECT_FALSE(table->GetCredentials(0, name, user, password));
 }
 
+// A walk by index remembers where it is; a delete in the middle of a reading pass must not leave that place
+// pointing at the deleted entry or one index off. Each case walks up to `walkedTo`, deletes `deleted`, and then
+// reads every index, compared with what a fresh load shows.
+TEST_F(SiteTableTest, ReadingByIndexAfterADeleteInTheMiddleOfAWalkSeesTheEntriesThatRemain)
+{
+    struct Case {
+        int walkedTo;
+        std::u16string deleted;
+    };
+    const Case cases[] = {
+        {1, u"b"}, // the entry the walk stands on
+        {2, u"a"}, // one before it
+        {1, u"c"}, // one after it
+        {3, u"d"}, // the last, standing on it
+        {3, u"a"}, // the first, standing on the last
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::ToNative(c.deleted) + " deleted after walking to " + std::to_string(c.walkedTo));
+        {
+            SiteTable emptied;
+            emptied.Open();
+            ASSERT_TRUE(emptied.DeleteAll());
+        }
+        for (const char16_t* name : {u"a", u"b", u"c", u"d"})
+            Insert(name, std::u16string(u"https://") + name + u".example/", kLogin);
+        auto table = Loaded();
+        table->BeginReading();
+        for (int i = 0; i <= c.walkedTo; ++i) {
+            std::u16string name, user, password;
+            ASSERT_TRUE(table->GetCredentials(i, name, user, password));
+        }
+        ASSERT_TRUE(table->DeleteEntry(c.deleted));
+
+        std::vector<std::u16string> expected;
+        for (const char16_t* name : {u"a", u"b", u"c", u"d"})
+            if (name != c.deleted)
+                expected.emplace_back(name);
+        // From the index walked to onwards first (the place remembered), then from the start.
+        std::vector<int> order;
+        for (int i = c.walkedTo; i <= 3; ++i)
+            order.push_back(i);
+        for (int i = 0; i <= 3; ++i)
+            order.push_back(i);
+        for (int i : order) {
+            std::u16string name, url, user, password;
+            const bool exists = i < static_cast<int>(expected.size());
+            EXPECT_EQ(table->GetSite(i, name, url), exists) << "index " << i;
+            EXPECT_EQ(table->GetCredentials(i, name, user, password), exists) << "index " << i;
+            if (exists) {
+                EXPECT_EQ(platform::ToNative(name), platform::ToNative(expected[static_cast<std::size_t>(i)]))
+                    << "index " << i;
+                EXPECT_EQ(platform::ToNative(user), "alice") << "index " << i;
+                EXPECT_EQ(platform::ToNative(url), "https://" + platform::ToNative(name) + ".example/");
+            }
+        }
+        table->EndReading();
+    }
+}
+
 } // namespace
