@@ -11,8 +11,9 @@
 
 #include "core/DbConnection.h"
 #include "core/DbTransaction.h"
-#include "platform/Secure.h"
+#include "core/FieldList.h"
 #include "core/SiteEntry.h"
+#include "platform/Secure.h"
 
 class SiteTable {
 public:
@@ -50,6 +51,12 @@ public:
     // does not enter the cache.
     bool InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
                      const std::u16string& plainValue);
+    // The same for a field list, which is serialised here: the one way to store a new site from its fields.
+    bool InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
+                     const FieldList& fields);
+    // The plain value of a field list (Base64 of its serialised form, as a backup row holds it); nullopt when the
+    // list does not fit the value buffers.
+    static std::optional<std::u16string> PlainValueOf(const FieldList& fields);
     // Empties the table and the shortcut folder; the cache stays until the next load.
     bool DeleteAll();
 
@@ -75,6 +82,9 @@ public:
 
 private:
     const SiteEntry* EntryAt(int index) const;
+    // Encrypts the serialised field list `plain` and stores the new row (in the batch when one is open).
+    bool InsertPlain(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
+                     const std::uint8_t* plain, std::size_t plainLength);
     bool DecryptEntry(const SiteEntry& entry, SecureArray<kValueBufferSize>& plain, std::size_t& length) const;
 
     sqlite3x::DbConnection db_;

@@ -32,10 +32,9 @@ const FieldList kLogin = {u"text", u"user", u"alice", u"password", u"pass", u"x1
 // The value an import hands over: Base64 of the serialised list, not encrypted.
 std::u16string PlainValue(const FieldList& list)
 {
-    std::array<std::uint8_t, 2048> buffer{};
-    std::size_t length = 0;
-    EXPECT_TRUE(EncodeFieldList(list, buffer.data(), buffer.size(), length));
-    return platform::FromAnsi(Base64Encode(buffer.data(), length));
+    const auto value = SiteTable::PlainValueOf(list);
+    EXPECT_TRUE(value);
+    return value.value_or(u"");
 }
 
 std::u16string PlainValueOfBytes(const std::string& bytes)
@@ -67,7 +66,7 @@ protected:
     {
         SiteTable fresh;
         fresh.Open();
-        ASSERT_TRUE(fresh.InsertEntry(name, url, u"1", PlainValue(list)));
+        ASSERT_TRUE(fresh.InsertEntry(name, url, u"1", list));
     }
 
     int Query(const std::string& sql)
@@ -265,8 +264,11 @@ TEST_F(SiteTableTest, InsertOfALoadedNameWritesNoRowAndInsertsDoNotEnterTheCache
     EXPECT_TRUE(table->InsertEntry(u"abc", u"https://other.example/", u"0", PlainValue(kLogin)));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
 
+    EXPECT_TRUE(table->InsertEntry(u"abc", u"https://other.example/", u"0", kLogin));
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
+
     EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin)));
-    EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin)));
+    EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", kLogin));
     EXPECT_EQ(Query("select count(*) from Ledger where SSO_NAME='new';"), 2);
     EXPECT_TRUE(fs::exists(ShortcutFile("new")));
     std::u16string name, user, password;
@@ -323,6 +325,7 @@ TEST_F(SiteTableTest, LoggedOffNothingDecryptsAndNothingIsWritten)
     EXPECT_EQ(plainValue, u"v");
     EXPECT_FALSE(table->UpdateCredentials(u"abc", u"bob", u"x2"));
     EXPECT_FALSE(table->InsertEntry(u"new", u"u", u"0", PlainValue(kLogin)));
+    EXPECT_FALSE(table->InsertEntry(u"new", u"u", u"0", kLogin));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
 
     // A different key (another logon's) cannot read the value either.
@@ -340,6 +343,9 @@ TEST_F(SiteTableTest, InsertBeyondTheBuffersFailsWithNothingWritten)
     EXPECT_TRUE(table->InsertEntry(u"fits", u"u", u"0", PlainValueOfBytes(fits)));
     EXPECT_FALSE(table->InsertEntry(u"too long", u"u", u"0", PlainValueOfBytes(fits + "a")));
     EXPECT_FALSE(table->InsertEntry(u"long text", u"u", u"0", std::u16string(2048, u'A')));
+    // Field lists: one whose serialised form fits but whose stored text would not, one that does not serialise.
+    EXPECT_FALSE(table->InsertEntry(u"long list", u"u", u"0", FieldList(7, std::u16string(250, u'n'))));
+    EXPECT_FALSE(table->InsertEntry(u"longer list", u"u", u"0", FieldList(9, std::u16string(250, u'n'))));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
     EXPECT_FALSE(fs::exists(ShortcutFile("too long")));
 }
