@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "OrvantaVersion.h"
 #include "core/Base64.h"
 #include "core/DatabaseError.h"
 #include "core/FieldList.h"
@@ -105,7 +106,7 @@ int OrvantaCli::Run(int argc, char** argv)
 {
     CLI::App app{"orvanta: the Orvanta password vault from a terminal or a script.", "orvanta"};
     app.footer(kFooter);
-    app.set_version_flag("--version", "orvanta 1.0.0");
+    app.set_version_flag("--version", "orvanta " ORVANTA_VERSION);
     app.require_subcommand(1, 1);
     app.fallthrough(false);
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "OrvantaVersion.h"
 #include "browserhost/BrowserIds.h"
 #include "browserhost/FrameReader.h"
 #include "tests/helpers/TempHome.h"
@@ -288,6 +289,15 @@ TEST_F(ProtocolTest, ExtensionIdsAndHostManifests)
         EXPECT_FALSE(std::filesystem::exists(m.file)) << m.file;
     const HostRun run = RunWithInput({kHost}, Frames({R"({"type":"open","window":1,"appVersion":""})"}));
     EXPECT_EQ(run.output, Frames({kNotRegistered + R"("window":1})"}));
+}
+
+// The extensions the build makes carry the suite's version, the one in the project.
+TEST(ExtensionManifests, CarryTheProjectVersion)
+{
+    for (const char* browser : {"chromium", "firefox"}) {
+        const auto manifest = ReadJson(std::string(ORVANTA_BIN_DIR "/extensions/") + browser + "/manifest.json");
+        EXPECT_EQ(manifest.value("version").toString(), QStringLiteral(ORVANTA_VERSION)) << browser;
+    }
 }
 
 } // namespace

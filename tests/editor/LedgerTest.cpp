@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "OrvantaVersion.h"
 #include "core/DatabaseError.h"
 #include "core/DbCommand.h"
 #include "core/FieldList.h"
@@ -358,6 +360,11 @@ TEST_F(LedgerTest, WindowMenuOpensTheAboutBox)
         WhenShown<CAboutDlg>([&about](CAboutDlg& box) {
             about = true;
             EXPECT_EQ(box.windowTitle(), "About Ledger");
+            // The version line shows the project's version, major and minor.
+            QStringList texts;
+            for (const auto* label : box.findChildren<QLabel*>())
+                texts << label->text();
+            EXPECT_TRUE(texts.contains("Ledger Version " ORVANTA_VERSION_SHORT)) << texts.join('|').toStdString();
             box.SendClicked(ui::IDOK);
         });
         dlg.OnSysCommand(16);
