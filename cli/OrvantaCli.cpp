@@ -9,6 +9,7 @@
 #include "OrvantaVersion.h"
 #include "core/Base64.h"
 #include "core/DatabaseError.h"
+#include "core/Favorite.h"
 #include "core/FieldList.h"
 #include "core/MasterKeyStore.h"
 #include "platform/Secure.h"
@@ -55,12 +56,6 @@ std::string Out(const std::u16string& text)
 std::u16string In(const std::string& text)
 {
     return platform::FromAnsi(text);
-}
-
-std::u16string FavoritesRoot()
-{
-    const auto folder = platform::FavoritesFolder();
-    return folder ? *folder + platform::kPathSeparator : std::u16string();
 }
 
 // 0 when site values can be read and written now, else the exit code after saying why.

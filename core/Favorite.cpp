@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::u16string_view kShortcutExtension = u".url";
-
 std::u16string& RootStorage()
 {
     static std::u16string root;
@@ -26,10 +24,16 @@ bool IsPlainFileName(const std::u16string& name)
     const std::string native = platform::ToNative(name);
     if (platform::FromNative(native) != name)
         return false;
-    return native.size() + kShortcutExtension.size() <= platform::MaxFileNameBytes();
+    return native.size() + ShortcutExtension.size() <= platform::MaxFileNameBytes();
 }
 
 } // namespace
+
+std::u16string FavoritesRoot()
+{
+    const auto folder = platform::FavoritesFolder();
+    return folder ? *folder + platform::kPathSeparator : std::u16string();
+}
 
 const std::u16string& ShortcutRoot()
 {
@@ -88,7 +92,7 @@ bool CFavorite::AddShortcut(const std::u16string& name, const std::u16string& ur
     std::u16string folder;
     if (!IsPlainFileName(name) || !GetFolder(kFavoritesFolderId, folder))
         return false;
-    return WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, nullptr);
+    return WriteShortcut(folder + name + std::u16string(ShortcutExtension), url, nullptr);
 }
 
 void CFavorite::AddShortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
@@ -101,7 +105,7 @@ void CFavorite::AddShortcuts(const std::vector<std::pair<std::u16string, std::u1
         installDir.clear();
     for (const auto& [name, url] : entries)
         if (IsPlainFileName(name))
-            static_cast<void>(WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, &installDir));
+            static_cast<void>(WriteShortcut(folder + name + std::u16string(ShortcutExtension), url, &installDir));
 }
 
 bool CFavorite::RemoveShortcut(const std::u16string& name)
@@ -112,7 +116,7 @@ bool CFavorite::RemoveShortcut(const std::u16string& name)
     std::u16string folder;
     if (!GetFolder(kFavoritesFolderId, folder))
         return false;
-    return RemoveFileIfPresent(folder + name + std::u16string(kShortcutExtension));
+    return RemoveFileIfPresent(folder + name + std::u16string(ShortcutExtension));
 }
 
 bool CFavorite::RemoveAllShortcuts()

@@ -2,8 +2,8 @@
 
 #include "core/DatabaseError.h"
 #include "core/EnsureLoggedOn.h"
+#include "core/Favorite.h"
 #include "core/VaultBackup.h"
-#include "options/FavoritesRoot.h"
 #include "platform/MessageService.h"
 #include "ui/CFileDialog.h"
 

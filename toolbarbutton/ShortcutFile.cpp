@@ -1,5 +1,6 @@
 #include "toolbarbutton/ShortcutFile.h"
 
+#include "core/Favorite.h"
 #include "platform/FolderListing.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
@@ -74,7 +75,7 @@ std::vector<SiteLink> ReadSiteLinks()
     const auto favorites = platform::FavoritesFolder();
     if (!favorites)
         return links;
-    const std::u16string folder = platform::JoinPath(*favorites, u"Orvanta");
+    const std::u16string folder = platform::JoinPath(*favorites, std::u16string(ShortcutFolderName));
     const auto names = platform::ListFolderEntries(folder);
     if (!names)
         return links;
@@ -89,7 +90,7 @@ std::vector<SiteLink> ReadSiteLinks()
 
 std::u16string MenuItemText(const std::u16string& name)
 {
-    if (EndsWithNoCase(name, u".url") || EndsWithNoCase(name, u".lnk"))
+    if (EndsWithNoCase(name, ShortcutExtension) || EndsWithNoCase(name, u".lnk"))
         return name.substr(0, name.size() - 4);
     return name;
 }
