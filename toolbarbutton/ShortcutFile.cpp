@@ -7,30 +7,8 @@
 
 namespace quickpick {
 
-namespace {
-
-char16_t LowerAscii(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix)
-{
-    return text.size() >= suffix.size() && StartsWithNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-} // namespace
+using platform::EndsWithNoCase;
+using platform::StartsWithNoCase;
 
 std::u16string ShortcutAddressFromBytes(std::string_view bytes, bool whole)
 {
