@@ -6,12 +6,9 @@
 #include <QPalette>
 #include <utility>
 
+#include "OrvantaVersion.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
-
-#ifndef ORVANTA_VERSION
-#error "ORVANTA_VERSION comes from the build: the project version"
-#endif
 
 namespace {
 

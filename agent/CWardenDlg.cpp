@@ -73,9 +73,6 @@ bool CWardenDlg::OnInitDialog()
         EndDialog(ui::IDABORT);
         return true;
     }
-    if (VaultPaths::IsWindows6x())
-        SessionKeyMapping::SetLowIntegrityLabel(sessionBlock_);
-
     AddTrayIcon();
 
     try {

@@ -10,6 +10,7 @@
 #include "core/Base64.h"
 #include "core/DelimitedSheet.h"
 #include "core/FieldList.h"
+#include "core/SiteTable.h"
 #include "core/VaultBackup.h"
 #include "platform/Text.h"
 
@@ -30,12 +31,10 @@ inline void MakeBackup(const std::string& path, int count)
     for (int i = 0; i < count; ++i) {
         const std::u16string n = platform::FromAnsi(SiteNumber(i));
         const FieldList list = {u"text", u"username", u"user" + n, u"password", u"password", u"pw" + n + u"secret"};
-        std::uint8_t buffer[2048];
-        std::size_t length = 0;
-        if (!EncodeFieldList(list, buffer, sizeof buffer, length))
+        const auto value = SiteTable::PlainValueOf(list);
+        if (!value)
             std::abort();
-        sheet.AppendRow({u"site" + n, u"https://site" + n + u".example/login", u"1",
-                         platform::FromAnsi(Base64Encode(buffer, length))});
+        sheet.AppendRow({u"site" + n, u"https://site" + n + u".example/login", u"1", *value});
     }
     if (!sheet.WriteFile())
         std::abort();

@@ -54,11 +54,7 @@ void MakeVault(int count)
     for (int i = 0; i < count; ++i) {
         const std::u16string n = platform::FromAnsi(bench::SiteNumber(i));
         const FieldList list = {u"text", u"username", u"user" + n, u"password", u"password", u"pw" + n + u"secret"};
-        std::uint8_t buffer[2048];
-        std::size_t length = 0;
-        if (!EncodeFieldList(list, buffer, sizeof buffer, length) ||
-            !table.InsertEntry(u"site" + n, u"https://site" + n + u".example/login", u"1",
-                               platform::FromAnsi(Base64Encode(buffer, length))))
+        if (!table.InsertEntry(u"site" + n, u"https://site" + n + u".example/login", u"1", list))
             std::abort();
     }
     table.CommitBatch();

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 
+#include "OrvantaVersion.h"
 #include "cli/BashCompletion.h"
 #include "cli/CommandTable.h"
 #include "core/DatabaseError.h"
@@ -39,7 +40,7 @@ int OrvantaCli::Run(int argc, char** argv)
 {
     CLI::App app{"orvanta: the Orvanta password vault from a terminal or a script.", "orvanta"};
     app.footer(kFooter);
-    app.set_version_flag("--version", "orvanta 1.0.0");
+    app.set_version_flag("--version", "orvanta " ORVANTA_VERSION);
     app.require_subcommand(1, 1);
     app.fallthrough(false);
 

@@ -9,6 +9,9 @@ endif()
 
 add_library(orvanta_options INTERFACE)
 target_compile_options(orvanta_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
+# The version header, made from project(VERSION): "OrvantaVersion.h" for every target.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/OrvantaVersion.h.in ${CMAKE_BINARY_DIR}/generated/OrvantaVersion.h @ONLY)
+target_include_directories(orvanta_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 if(ORVANTA_WERROR)
     target_compile_options(orvanta_options INTERFACE -Werror)
 endif()

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::u16string_view kShortcutExtension = u".url";
-
 std::u16string& RootStorage()
 {
     static std::u16string root;
@@ -26,10 +24,16 @@ bool IsPlainFileName(const std::u16string& name)
     const std::string native = platform::ToNative(name);
     if (platform::FromNative(native) != name)
         return false;
-    return native.size() + kShortcutExtension.size() <= platform::MaxFileNameBytes();
+    return native.size() + ShortcutExtension.size() <= platform::MaxFileNameBytes();
 }
 
 } // namespace
+
+std::u16string FavoritesRoot()
+{
+    const auto folder = platform::FavoritesFolder();
+    return folder ? *folder + platform::kPathSeparator : std::u16string();
+}
 
 const std::u16string& ShortcutRoot()
 {
@@ -94,7 +98,7 @@ bool CFavorite::AddShortcut(const std::u16string& name, const std::u16string& ur
     std::u16string folder;
     if (!IsPlainFileName(name) || !GetFolder(kFavoritesFolderId, folder))
         return false;
-    return WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, nullptr) == ShortcutWrite::Written;
+    return WriteShortcut(folder + name + std::u16string(ShortcutExtension), url, nullptr) == ShortcutWrite::Written;
 }
 
 std::size_t CFavorite::AddShortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
@@ -108,7 +112,7 @@ std::size_t CFavorite::AddShortcuts(const std::vector<std::pair<std::u16string, 
     std::size_t failed = 0;
     for (const auto& [name, url] : entries)
         if (IsPlainFileName(name) &&
-            WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, &installDir) == ShortcutWrite::Failed)
+            WriteShortcut(folder + name + std::u16string(ShortcutExtension), url, &installDir) == ShortcutWrite::Failed)
             ++failed;
     return failed;
 }
@@ -121,7 +125,7 @@ bool CFavorite::RemoveShortcut(const std::u16string& name)
     std::u16string folder;
     if (!GetFolder(kFavoritesFolderId, folder))
         return false;
-    return RemoveFileIfPresent(folder + name + std::u16string(kShortcutExtension));
+    return RemoveFileIfPresent(folder + name + std::u16string(ShortcutExtension));
 }
 
 bool CFavorite::RemoveAllShortcuts()

@@ -13,7 +13,13 @@
 const std::u16string& ShortcutRoot();
 void SetShortcutRoot(const std::u16string& root);
 
+// The user's Favorites folder with a trailing separator, the root every tool loads the site table with; empty
+// when there is no such folder.
+std::u16string FavoritesRoot();
+
+// The shortcut folder's name under the root, and the extension of each shortcut file.
 inline constexpr std::u16string_view ShortcutFolderName = u"Orvanta";
+inline constexpr std::u16string_view ShortcutExtension = u".url";
 
 namespace SSO_SHELL_WRAPPER {
 

@@ -26,11 +26,6 @@ SessionKeyMapping::Handle SessionKeyMapping::Create(std::string& whyNot)
     return platform::SharedBlock::Create(kName, kSize, whyNot);
 }
 
-bool SessionKeyMapping::SetLowIntegrityLabel(const Handle&)
-{
-    return false;
-}
-
 bool SessionKeyMapping::IsHeld()
 {
     return OpenBlock() != nullptr;

@@ -18,8 +18,6 @@ public:
     static Handle Create();
     // The same; on failure `whyNot` names the block's path and the reason.
     static Handle Create(std::string& whyNot);
-    // Meaningful only on Windows 6.x; does nothing here and answers false.
-    static bool SetLowIntegrityLabel(const Handle& handle);
 
     static bool IsLoggedOn();
     // true while a running tray agent holds the block (whether or not anyone is logged on).

@@ -374,27 +374,52 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
 {
     if (held)
         *held = false;
+    std::string text = platform::ToAnsi(plainValue);
+    ChainBuffer plain;
+    std::size_t plainLength = 0;
+    const bool decoded = FitsTextBuffer(text) && Base64Decode(text, plain.data(), plain.size(), plainLength);
+    SecureWipe(text);
+    return decoded && InsertPlain(name, url, autoSend, plain.data(), plainLength, held);
+}
+
+bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
+                            const FieldList& fields)
+{
+    ChainBuffer plain;
+    std::size_t plainLength = 0;
+    return EncodeFieldList(fields, plain.data(), plain.size(), plainLength) &&
+           InsertPlain(name, url, autoSend, plain.data(), plainLength, nullptr);
+}
+
+std::optional<std::u16string> SiteTable::PlainValueOf(const FieldList& fields)
+{
+    ChainBuffer plain;
+    std::size_t plainLength = 0;
+    if (!EncodeFieldList(fields, plain.data(), plain.size(), plainLength))
+        return std::nullopt;
+    std::string text = Base64Encode(plain.data(), plainLength);
+    ScopedWipe wipeText(text);
+    if (!FitsTextBuffer(text))
+        return std::nullopt;
+    return platform::FromAnsi(text);
+}
+
+bool SiteTable::InsertPlain(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
+                            const std::uint8_t* plain, std::size_t plainLength, bool* held)
+{
     if (entries_.count(name) != 0 || (batch_ && batchNames_.count(name) != 0)) {
         if (held)
             *held = true;
         return true;
     }
+    // A value no reader could take apart is not stored: it would fail every later listing of the site.
+    std::optional<FieldList> list = DecodeFieldList(plain, plainLength);
+    if (!list)
+        return false;
+    SecureWipe(*list);
     std::u16string value;
-    {
-        std::string text = platform::ToAnsi(plainValue);
-        ChainBuffer plain;
-        std::size_t plainLength = 0;
-        const bool decoded = FitsTextBuffer(text) && Base64Decode(text, plain.data(), plain.size(), plainLength);
-        SecureWipe(text);
-        // A value no reader could take apart is not stored: it would fail every later listing of the site.
-        std::optional<FieldList> list;
-        if (decoded)
-            list = DecodeFieldList(plain.data(), plainLength);
-        if (list)
-            SecureWipe(*list);
-        if (!list || !EncryptValue(plain.data(), plainLength, value, batchKey_ ? batchKey_->data() : nullptr))
-            return false;
-    }
+    if (!EncryptValue(plain, plainLength, value, batchKey_ ? batchKey_->data() : nullptr))
+        return false;
 
     DbTransaction transaction(db_);
     if (!batch_) {

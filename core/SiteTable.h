@@ -12,8 +12,9 @@
 
 #include "core/DbConnection.h"
 #include "core/DbTransaction.h"
-#include "platform/Secure.h"
+#include "core/FieldList.h"
 #include "core/SiteEntry.h"
+#include "platform/Secure.h"
 
 class SiteTable {
 public:
@@ -59,6 +60,12 @@ public:
     // The new row does not enter the cache.
     bool InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
                      const std::u16string& plainValue, bool* held = nullptr);
+    // The same for a field list, which is serialised here: the one way to store a new site from its fields.
+    bool InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
+                     const FieldList& fields);
+    // The plain value of a field list (Base64 of its serialised form, as a backup row holds it); nullopt when the
+    // list does not fit the value buffers.
+    static std::optional<std::u16string> PlainValueOf(const FieldList& fields);
     // Empties the table and the shortcut folder; the cache stays until the next load.
     bool DeleteAll();
 
@@ -87,6 +94,9 @@ private:
     // Fills the cache; answers each row's (name, address) in row order for the shortcut mirror.
     std::vector<std::pair<std::u16string, std::u16string>> ReadRows(const std::u16string& favoritesRoot);
     const SiteEntry* EntryAt(int index) const;
+    // Encrypts the serialised field list `plain` and stores the new row (in the batch when one is open).
+    bool InsertPlain(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
+                     const std::uint8_t* plain, std::size_t plainLength, bool* held);
     bool DecryptEntry(const SiteEntry& entry, SecureArray<kValueBufferSize>& plain, std::size_t& length) const;
 
     sqlite3x::DbConnection db_;

@@ -5,7 +5,6 @@
 #include "platform/Folders.h"
 #include "platform/PrivateFile.h"
 #include "platform/Registry.h"
-#include "platform/SystemVersion.h"
 #include "platform/Text.h"
 
 namespace VaultPaths {
@@ -30,12 +29,6 @@ bool PathInDataFolder(std::u16string_view piece, std::u16string& out)
 }
 
 } // namespace
-
-bool IsWindows6x()
-{
-    platform::SystemVersion version;
-    return platform::QuerySystemVersion(version) && version.isNt && version.major == 6;
-}
 
 bool GetDocumentsFolder(std::u16string& out)
 {

@@ -5,7 +5,6 @@
 
 namespace VaultPaths {
 
-bool IsWindows6x();
 [[nodiscard]] bool GetDocumentsFolder(std::u16string& out); // ends in a separator
 [[nodiscard]] bool GetDatabasePath(std::u16string& out);    // documents folder + Orvanta/Orvanta.dbx
 // The vault file's path for opening it. Throws database_error "unable to open database: ..." saying why when

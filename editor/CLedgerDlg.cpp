@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/Secure.h"
+#include "core/Favorite.h"
 #include "core/VaultPaths.h"
 #include "editor/CAboutDlg.h"
 #include "platform/Folders.h"
 #include "platform/MessageService.h"
+#include "platform/Secure.h"
 #include "skin/ApplySkin.h"
 #include "ui/ControlFactory.h"
 #include "ui/Resources.h"
@@ -98,8 +99,7 @@ bool CLedgerDlg::OnInitDialog()
         ->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(static_cast<int>(kStar)));
 
     siteTable_.Open();
-    const std::optional<std::u16string> favorites = platform::FavoritesFolder();
-    siteTable_.Load(favorites ? *favorites + platform::kPathSeparator : std::u16string());
+    siteTable_.Load(FavoritesRoot());
     FillCache();
     BuildTree();
     return true;

@@ -1,8 +1,8 @@
 #include "options/CMasterKeyDlg.h"
 
 #include "core/DatabaseError.h"
+#include "core/Favorite.h"
 #include "core/LaunchTool.h"
-#include "options/FavoritesRoot.h"
 #include "platform/MessageService.h"
 #include "platform/Secure.h"
 #include "platform/Text.h"

@@ -4,8 +4,8 @@
 #include "core/EnsureLoggedOn.h"
 #include "core/ForeignExport.h"
 #include "core/ForeignImport.h"
+#include "core/Favorite.h"
 #include "core/VaultBackup.h"
-#include "options/FavoritesRoot.h"
 #include "platform/MessageService.h"
 #include "ui/CFileDialog.h"
 

@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include <algorithm>
+
 #include <boost/locale/encoding_utf.hpp>
 
 namespace platform {
@@ -27,6 +29,45 @@ bool IsValidUtf8(std::string_view bytes)
     } catch (const conversion_error&) {
         return false;
     }
+}
+
+namespace {
+
+template <typename Char>
+bool SameFolded(std::basic_string_view<Char> a, std::basic_string_view<Char> b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](Char x, Char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+} // namespace
+
+std::u16string AsciiLowered(std::u16string_view text)
+{
+    std::u16string lowered(text);
+    for (char16_t& c : lowered)
+        c = AsciiLower(c);
+    return lowered;
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
+{
+    return SameFolded(a, b);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return SameFolded(a, b);
+}
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix)
+{
+    return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::vector<std::uint8_t> ToUtf16Le(std::u16string_view text)

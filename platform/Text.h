@@ -24,6 +24,22 @@ inline std::u16string FromNative(std::string_view bytes)
     return FromAnsi(bytes);
 }
 
+// ASCII case folding, the way names in the stored formats (registry keys and values, INI sections and keys,
+// shortcut extensions, address schemes) compare: only A-Z change, whatever the locale.
+constexpr char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+constexpr char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::u16string AsciiLowered(std::u16string_view text);
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
+bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix);
+
 // The little-endian UTF-16 bytes the stored formats use (registry texts, key material, checksums): two bytes
 // a unit, low byte first.
 std::vector<std::uint8_t> ToUtf16Le(std::u16string_view text);

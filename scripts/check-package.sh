@@ -31,7 +31,9 @@ done
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq --no-install-recommends "$deb" >/dev/null || fail "apt install of the package"
-[ "$(orvanta --version)" = "orvanta 1.0.0" ] || fail "orvanta on the PATH"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $dir/CMakeCache.txt"
+[ "$(orvanta --version)" = "orvanta $version" ] || fail "orvanta on the PATH"
 for entry in /usr/share/applications/org.orvanta.*.desktop /etc/xdg/autostart/org.orvanta.Warden.desktop; do
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
     grep -qx "Exec=/usr/lib/orvanta/[A-Za-z]*" "$entry" || fail "$entry does not start a program of /usr/lib/orvanta"

@@ -18,19 +18,7 @@ struct Token {
 
 bool SameWord(const Token& token, std::u16string_view word)
 {
-    if (token.quoted || token.text.size() != word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char16_t c = token.text[i];
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        char16_t w = word[i];
-        if (w >= u'A' && w <= u'Z')
-            w = static_cast<char16_t>(w - u'A' + u'a');
-        if (c != w)
-            return false;
-    }
-    return true;
+    return !token.quoted && platform::EqualsNoCase(token.text, word);
 }
 
 bool IsBlank(char16_t c)

@@ -1,35 +1,14 @@
 #include "toolbarbutton/ShortcutFile.h"
 
+#include "core/Favorite.h"
 #include "platform/FolderListing.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
 
 namespace quickpick {
 
-namespace {
-
-char16_t LowerAscii(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix)
-{
-    return text.size() >= suffix.size() && StartsWithNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-} // namespace
+using platform::EndsWithNoCase;
+using platform::StartsWithNoCase;
 
 std::u16string ShortcutAddressFromBytes(std::string_view bytes, bool whole)
 {
@@ -74,7 +53,7 @@ std::vector<SiteLink> ReadSiteLinks()
     const auto favorites = platform::FavoritesFolder();
     if (!favorites)
         return links;
-    const std::u16string folder = platform::JoinPath(*favorites, u"Orvanta");
+    const std::u16string folder = platform::JoinPath(*favorites, std::u16string(ShortcutFolderName));
     const auto names = platform::ListFolderEntries(folder);
     if (!names)
         return links;
@@ -89,7 +68,7 @@ std::vector<SiteLink> ReadSiteLinks()
 
 std::u16string MenuItemText(const std::u16string& name)
 {
-    if (EndsWithNoCase(name, u".url") || EndsWithNoCase(name, u".lnk"))
+    if (EndsWithNoCase(name, ShortcutExtension) || EndsWithNoCase(name, u".lnk"))
         return name.substr(0, name.size() - 4);
     return name;
 }

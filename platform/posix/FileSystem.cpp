@@ -1,24 +1,21 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
 #include <ctime>
 
+#include "platform/FolderListing.h"
 #include "platform/Text.h"
 #include "platform/posix/FileUtil.h"
 
 namespace platform {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 bool IsFolder(const std::string& native)
 {
@@ -45,21 +42,11 @@ std::size_t MaxFileNameBytes()
 
 std::optional<std::vector<std::u16string>> ListFolder(const std::u16string& folder)
 {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(ToNative(folder).c_str()));
-    if (!dir)
-        return std::nullopt;
-    std::vector<std::u16string> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry)
-            break;
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(FromNative(name));
-    }
-    if (errno != 0)
-        return std::nullopt;
+    auto names = ListFolderEntries(folder);
+    if (names)
+        names->erase(std::remove_if(names->begin(), names->end(),
+                                    [](const std::u16string& name) { return name == u"." || name == u".."; }),
+                     names->end());
     return names;
 }
 

@@ -72,8 +72,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing)
     }
 }
 
-namespace {
-
 bool WriteAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
@@ -87,8 +85,6 @@ bool WriteAll(int fd, const std::string& bytes)
     }
     return true;
 }
-
-} // namespace
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, bool keepMode)
 {

@@ -55,6 +55,9 @@ bool MakeFolders(const std::string& path, mode_t mode);
 // without waiting). `missing`, when given, tells whether nothing exists at the path.
 std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing = nullptr);
 
+// Writes all of `bytes`, again after an interruption; false when the descriptor fails or takes nothing.
+bool WriteAll(int fd, const std::string& bytes);
+
 // Replaces the file's contents at once: a temporary file in the same folder, flushed, then renamed over it.
 // The new file gets `mode` (or the old file's mode when keepMode is set and the file exists).
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, bool keepMode);

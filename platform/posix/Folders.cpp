@@ -220,17 +220,8 @@ std::u16string ToolPath(std::u16string_view toolFileName)
 {
     std::u16string name(toolFileName);
     static const std::u16string_view kExe = u".exe";
-    if (name.size() > kExe.size()) {
-        bool isExe = true;
-        for (std::size_t i = 0; i < kExe.size(); ++i) {
-            char16_t c = name[name.size() - kExe.size() + i];
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c - u'A' + u'a');
-            isExe = isExe && c == kExe[i];
-        }
-        if (isExe)
-            name.resize(name.size() - kExe.size());
-    }
+    if (name.size() > kExe.size() && EndsWithNoCase(name, kExe))
+        name.resize(name.size() - kExe.size());
     return JoinPath(ProgramFolder(), name);
 }
 

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/posix/FileUtil.h"
+
 namespace platform {
 
 std::optional<MessageStreams> TakeMessageStreams(const std::string& logFile)
@@ -41,16 +43,7 @@ long ReadSome(int descriptor, char* buffer, std::size_t size)
 
 bool WriteAll(int descriptor, const std::string& bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
+    return posix::WriteAll(descriptor, bytes);
 }
 
 } // namespace platform

@@ -246,10 +246,7 @@ std::optional<std::vector<std::u16string>> RegEnumKeys(Hive hive, const std::u16
             continue;
         const std::u16string rest = key.path.substr(path->size() + 1);
         const std::u16string name = rest.substr(0, rest.find(u'\\'));
-        std::u16string folded = name;
-        for (char16_t& c : folded)
-            c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        if (seen.insert(std::move(folded)).second)
+        if (seen.insert(AsciiLowered(name)).second)
             names.push_back(name);
     }
     return names;

@@ -14,11 +14,6 @@ namespace {
 const char* const kHeader = "Windows Registry Editor Version 5.00";
 const std::size_t kWrapColumn = 76;
 
-char16_t Fold(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
 std::string_view TrimRight(std::string_view text)
 {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
@@ -219,8 +214,8 @@ bool KeyBefore(const std::u16string& a, const std::u16string& b)
 {
     const std::size_t length = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < length; ++i) {
-        const char16_t x = a[i] == u'\\' ? char16_t(0) : Fold(a[i]);
-        const char16_t y = b[i] == u'\\' ? char16_t(0) : Fold(b[i]);
+        const char16_t x = a[i] == u'\\' ? char16_t(0) : AsciiLower(a[i]);
+        const char16_t y = b[i] == u'\\' ? char16_t(0) : AsciiLower(b[i]);
         if (x != y)
             return x < y;
     }
@@ -250,14 +245,6 @@ bool EndsInContinuation(std::string_view text)
 
 namespace {
 
-std::u16string Folded(std::u16string_view name)
-{
-    std::u16string folded(name);
-    for (char16_t& c : folded)
-        c = Fold(c);
-    return folded;
-}
-
 // UTF-8 text as UTF-16, when it converts back to the very same bytes.
 std::optional<std::u16string> ExactText(std::string_view bytes)
 {
@@ -271,7 +258,7 @@ std::optional<std::u16string> ExactText(std::string_view bytes)
 
 RegValueEntry* RegKeyEntry::Find(std::u16string_view name)
 {
-    const auto found = index_.find(Folded(name));
+    const auto found = index_.find(AsciiLowered(name));
     return found == index_.end() ? nullptr : &values_[found->second];
 }
 
@@ -286,26 +273,26 @@ RegValueEntry& RegKeyEntry::Set(const std::u16string& name, const RegValue& valu
         existing->value = value;
         return *existing;
     }
-    index_.emplace(Folded(name), values_.size());
+    index_.emplace(AsciiLowered(name), values_.size());
     values_.push_back(RegValueEntry{name, value, std::nullopt, kNoLine});
     return values_.back();
 }
 
 bool RegKeyEntry::Erase(std::u16string_view name)
 {
-    const auto found = index_.find(Folded(name));
+    const auto found = index_.find(AsciiLowered(name));
     if (found == index_.end())
         return false;
     values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
     index_.clear();
     for (std::size_t i = 0; i < values_.size(); ++i)
-        index_.emplace(Folded(values_[i].name), i);
+        index_.emplace(AsciiLowered(values_[i].name), i);
     return true;
 }
 
 RegKeyEntry* RegDocument::FindKey(std::u16string_view path)
 {
-    const auto found = index_.find(Folded(path));
+    const auto found = index_.find(AsciiLowered(path));
     return found == index_.end() ? nullptr : &keys_[found->second];
 }
 
@@ -318,26 +305,20 @@ RegKeyEntry& RegDocument::AddKey(const std::u16string& path, bool fromFile)
 {
     if (RegKeyEntry* existing = FindKey(path))
         return *existing;
-    index_.emplace(Folded(path), keys_.size());
+    index_.emplace(AsciiLowered(path), keys_.size());
     keys_.emplace_back(path, fromFile);
     return keys_.back();
 }
 
 void RegDocument::EraseKey(RegKeyEntry& key)
 {
-    index_.erase(Folded(key.path));
+    index_.erase(AsciiLowered(key.path));
     key.erased = true;
 }
 
 bool SameRegName(std::u16string_view a, std::u16string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    }
-    return true;
+    return EqualsNoCase(a, b);
 }
 
 bool FitsQuotedText(std::u16string_view text)

@@ -50,7 +50,6 @@ kill -0 "$warden" || fail "the agent ended"
 xdotool mousemove --window "$icon" 5 5 click 3
 menu_open() { [ "$(xdotool search --onlyvisible --pid "$warden" 2>/dev/null | grep -cvx "$icon")" -gt 0 ]; }
 await menu_open || fail "no menu on a right click"
-sleep 0.3
 shot menu.png
 xdotool key Down Down Down Down Down Down Return
 
@@ -65,7 +64,9 @@ xdotool type --delay 40 "wrong key"
 xdotool key Return
 box_shown() { xdotool search --onlyvisible --name "Orvanta Information" >/dev/null 2>&1; }
 await box_shown || fail "no message box for a wrong key"
-sleep 0.5
+# The box takes the keyboard as it shows.
+box_has_keyboard() { xdotool search --onlyvisible --name "Orvanta Information" 2>/dev/null | grep -qx "$(xdotool getwindowfocus)"; }
+await box_has_keyboard || fail "the message box did not take the keyboard"
 shot message-box.png
 # No window manager: the box takes the keyboard itself, and must give it back when it closes.
 xdotool key Return

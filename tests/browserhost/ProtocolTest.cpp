@@ -19,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "OrvantaVersion.h"
 #include "browserhost/BrowserIds.h"
 #include "browserhost/FrameReader.h"
 #include "platform/Registry.h"
@@ -383,6 +384,15 @@ TEST_F(ProtocolTest, LoadsOnlyALibraryNoOneElseCanHavePlaced)
     }
     ASSERT_EQ(::chdir(cwd.c_str()), 0);
     unsetenv("ORVANTA_TEST_MARKER");
+}
+
+// The extensions the build makes carry the suite's version, the one in the project.
+TEST(ExtensionManifests, CarryTheProjectVersion)
+{
+    for (const char* browser : {"chromium", "firefox"}) {
+        const auto manifest = ReadJson(std::string(ORVANTA_BIN_DIR "/extensions/") + browser + "/manifest.json");
+        EXPECT_EQ(manifest.value("version").toString(), QStringLiteral(ORVANTA_VERSION)) << browser;
+    }
 }
 
 } // namespace

@@ -2,13 +2,11 @@
 // folder the way the editor does, through a logged-on session.
 //   site_favorites add NAME URL [NAME URL ...]   inserts the sites and loads the table (writing the shortcuts)
 //   site_favorites clear                         deletes every site (and so every shortcut)
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "core/Base64.h"
 #include "core/Favorite.h"
 #include "core/FieldList.h"
 #include "core/SessionKeyMapping.h"
@@ -21,15 +19,7 @@ namespace {
 const std::uint8_t kSessionKey[16] = {0x51, 0x22, 0x93, 0x44, 0x15, 0x66, 0x97, 0x28,
                                       0x19, 0xaa, 0x3b, 0xcc, 0x5d, 0xee, 0x7f, 0x01};
 
-std::u16string PlainValue()
-{
-    const FieldList list = {u"text", u"user", u"alice", u"password", u"pass", u"secret"};
-    std::array<std::uint8_t, SiteTable::kValueBufferSize> buffer{};
-    std::size_t length = 0;
-    if (!EncodeFieldList(list, buffer.data(), buffer.size(), length))
-        return {};
-    return platform::FromAnsi(Base64Encode(buffer.data(), length));
-}
+const FieldList kLogin = {u"text", u"user", u"alice", u"password", u"pass", u"secret"};
 
 } // namespace
 
@@ -52,8 +42,7 @@ int main(int argc, char** argv)
         if (clear)
             return table.DeleteAll() ? 0 : 1;
         for (int i = 2; i + 1 < argc; i += 2) {
-            if (!table.InsertEntry(platform::FromNative(argv[i]), platform::FromNative(argv[i + 1]), u"1",
-                                   PlainValue()))
+            if (!table.InsertEntry(platform::FromNative(argv[i]), platform::FromNative(argv[i + 1]), u"1", kLogin))
                 return 1;
         }
         table.Load(*favorites + platform::kPathSeparator); // the new rows' shortcuts

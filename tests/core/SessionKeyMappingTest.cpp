@@ -85,7 +85,6 @@ TEST_F(SessionBlock, AgentCreatesAPrivateBlockAndASecondCreateKeepsIt)
 {
     auto agent = SessionKeyMapping::Create();
     ASSERT_TRUE(agent);
-    EXPECT_FALSE(SessionKeyMapping::SetLowIntegrityLabel(agent));
     ASSERT_TRUE(SessionKeyMapping::Publish(kKey.data()));
     auto second = SessionKeyMapping::Create();
     ASSERT_TRUE(second);

@@ -33,10 +33,9 @@ const FieldList kLogin = {u"text", u"user", u"alice", u"password", u"pass", u"x1
 // The value an import hands over: Base64 of the serialised list, not encrypted.
 std::u16string PlainValue(const FieldList& list)
 {
-    std::array<std::uint8_t, 2048> buffer{};
-    std::size_t length = 0;
-    EXPECT_TRUE(EncodeFieldList(list, buffer.data(), buffer.size(), length));
-    return platform::FromAnsi(Base64Encode(buffer.data(), length));
+    const auto value = SiteTable::PlainValueOf(list);
+    EXPECT_TRUE(value);
+    return value.value_or(u"");
 }
 
 std::u16string PlainValueOfBytes(const std::string& bytes)
@@ -304,6 +303,9 @@ TEST_F(SiteTableTest, InsertOfALoadedNameWritesNoRowAndInsertsDoNotEnterTheCache
     EXPECT_TRUE(table->InsertEntry(u"abc", u"https://other.example/", u"0", PlainValue(kLogin)));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
 
+    EXPECT_TRUE(table->InsertEntry(u"abc", u"https://other.example/", u"0", kLogin));
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
+
     bool held = true;
     EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin), &held));
     EXPECT_FALSE(held);
@@ -367,6 +369,7 @@ TEST_F(SiteTableTest, LoggedOffNothingDecryptsAndNothingIsWritten)
     EXPECT_FALSE(table->UpdateCredentials(u"abc", u"bob", u"x2"));
     EXPECT_FALSE(table->InsertEntry(u"new", u"u", u"0", PlainValue(kLogin)));
     EXPECT_FALSE(table->DeleteEntry(u"abc"));
+    EXPECT_FALSE(table->InsertEntry(u"new", u"u", u"0", kLogin));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
     EXPECT_TRUE(fs::exists(ShortcutFile("abc")));
 
@@ -390,6 +393,9 @@ TEST_F(SiteTableTest, InsertBeyondTheBuffersFailsWithNothingWritten)
     EXPECT_TRUE(table->InsertEntry(u"fits", u"u", u"0", PlainValue(listOf(1519))));
     EXPECT_FALSE(table->InsertEntry(u"too long", u"u", u"0", PlainValue(listOf(1520))));
     EXPECT_FALSE(table->InsertEntry(u"long text", u"u", u"0", std::u16string(2048, u'A')));
+    // Field lists: one whose serialised form fits but whose stored text would not, one that does not serialise.
+    EXPECT_FALSE(table->InsertEntry(u"long list", u"u", u"0", FieldList(7, std::u16string(250, u'n'))));
+    EXPECT_FALSE(table->InsertEntry(u"longer list", u"u", u"0", FieldList(9, std::u16string(250, u'n'))));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
     EXPECT_FALSE(fs::exists(ShortcutFile("too long")));
 }
@@ -528,6 +534,65 @@ TEST_F(SiteTableTest, StoredTextLongerThanTheBufferIsNotRead)
     auto table = Loaded();
     std::u16string name, user, password;
     EXPECT_FALSE(table->GetCredentials(0, name, user, password));
+}
+
+// A walk by index remembers where it is; a delete in the middle of a reading pass must not leave that place
+// pointing at the deleted entry or one index off. Each case walks up to `walkedTo`, deletes `deleted`, and then
+// reads every index, compared with what a fresh load shows.
+TEST_F(SiteTableTest, ReadingByIndexAfterADeleteInTheMiddleOfAWalkSeesTheEntriesThatRemain)
+{
+    struct Case {
+        int walkedTo;
+        std::u16string deleted;
+    };
+    const Case cases[] = {
+        {1, u"b"}, // the entry the walk stands on
+        {2, u"a"}, // one before it
+        {1, u"c"}, // one after it
+        {3, u"d"}, // the last, standing on it
+        {3, u"a"}, // the first, standing on the last
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::ToNative(c.deleted) + " deleted after walking to " + std::to_string(c.walkedTo));
+        {
+            SiteTable emptied;
+            emptied.Open();
+            ASSERT_TRUE(emptied.DeleteAll());
+        }
+        for (const char16_t* name : {u"a", u"b", u"c", u"d"})
+            Insert(name, std::u16string(u"https://") + name + u".example/", kLogin);
+        auto table = Loaded();
+        table->BeginReading();
+        for (int i = 0; i <= c.walkedTo; ++i) {
+            std::u16string name, user, password;
+            ASSERT_TRUE(table->GetCredentials(i, name, user, password));
+        }
+        ASSERT_TRUE(table->DeleteEntry(c.deleted));
+
+        std::vector<std::u16string> expected;
+        for (const char16_t* name : {u"a", u"b", u"c", u"d"})
+            if (name != c.deleted)
+                expected.emplace_back(name);
+        // From the index walked to onwards first (the place remembered), then from the start.
+        std::vector<int> order;
+        for (int i = c.walkedTo; i <= 3; ++i)
+            order.push_back(i);
+        for (int i = 0; i <= 3; ++i)
+            order.push_back(i);
+        for (int i : order) {
+            std::u16string name, url, user, password;
+            const bool exists = i < static_cast<int>(expected.size());
+            EXPECT_EQ(table->GetSite(i, name, url), exists) << "index " << i;
+            EXPECT_EQ(table->GetCredentials(i, name, user, password), exists) << "index " << i;
+            if (exists) {
+                EXPECT_EQ(platform::ToNative(name), platform::ToNative(expected[static_cast<std::size_t>(i)]))
+                    << "index " << i;
+                EXPECT_EQ(platform::ToNative(user), "alice") << "index " << i;
+                EXPECT_EQ(platform::ToNative(url), "https://" + platform::ToNative(name) + ".example/");
+            }
+        }
+        table->EndReading();
+    }
 }
 
 } // namespace

@@ -50,10 +50,9 @@ std::string Utf16(std::u16string_view text)
 
 std::u16string PlainValue(const FieldList& list)
 {
-    std::array<std::uint8_t, 2048> buffer{};
-    std::size_t length = 0;
-    EXPECT_TRUE(EncodeFieldList(list, buffer.data(), buffer.size(), length));
-    return platform::FromAnsi(Base64Encode(buffer.data(), length));
+    const auto value = SiteTable::PlainValueOf(list);
+    EXPECT_TRUE(value);
+    return value.value_or(u"");
 }
 
 FieldList Login(const std::u16string& user, const std::u16string& password)
@@ -84,7 +83,7 @@ public:
     {
         SiteTable table;
         table.Open();
-        EXPECT_TRUE(table.InsertEntry(name, url, u"1", PlainValue(list)));
+        EXPECT_TRUE(table.InsertEntry(name, url, u"1", list));
     }
 
     // name -> (url, autoSend, decrypted field list), read the way the editor reads them

@@ -25,11 +25,6 @@ protected:
     std::string settings = home.DataFolder() + "/Orvanta.ini";
 };
 
-TEST_F(VaultPathsTest, ThisSystemIsNotWindows6x)
-{
-    EXPECT_FALSE(VaultPaths::IsWindows6x());
-}
-
 TEST_F(VaultPathsTest, DataLocationsFollowTheDocumentsFolder)
 {
     std::u16string documents, database, settingsPath;

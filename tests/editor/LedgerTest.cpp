@@ -1,13 +1,13 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "core/Base64.h"
+#include "OrvantaVersion.h"
 #include "core/DatabaseError.h"
 #include "core/DbCommand.h"
 #include "core/FieldList.h"
@@ -32,13 +32,9 @@ namespace {
 using Names = std::vector<std::u16string>;
 constexpr const char16_t* kMasterKey = u"ledger test key";
 
-std::u16string PlainValue(const std::u16string& user, const std::u16string& password)
+FieldList Login(const std::u16string& user, const std::u16string& password)
 {
-    const FieldList list = {u"text", u"login", user, u"password", u"pass", password, u"submit", u"go", u"Sign in"};
-    std::array<std::uint8_t, 2048> buffer{};
-    std::size_t length = 0;
-    EXPECT_TRUE(EncodeFieldList(list, buffer.data(), buffer.size(), length));
-    return platform::FromAnsi(Base64Encode(buffer.data(), length));
+    return {u"text", u"login", user, u"password", u"pass", password, u"submit", u"go", u"Sign in"};
 }
 
 class LedgerTest : public testing::Test {
@@ -63,7 +59,7 @@ protected:
         table.Open();
         for (const auto& name : names)
             ASSERT_TRUE(table.InsertEntry(name, u"https://" + name + u".example/login", u"1",
-                                          PlainValue(name + u"-user", name + u"-pw")));
+                                          Login(name + u"-user", name + u"-pw")));
         table.Close();
     }
 
@@ -364,6 +360,11 @@ TEST_F(LedgerTest, WindowMenuOpensTheAboutBox)
         WhenShown<CAboutDlg>([&about](CAboutDlg& box) {
             about = true;
             EXPECT_EQ(box.windowTitle(), "About Ledger");
+            // The version line shows the project's version, major and minor.
+            QStringList texts;
+            for (const auto* label : box.findChildren<QLabel*>())
+                texts << label->text();
+            EXPECT_TRUE(texts.contains("Ledger Version " ORVANTA_VERSION_SHORT)) << texts.join('|').toStdString();
             box.SendClicked(ui::IDOK);
         });
         dlg.OnSysCommand(16);

@@ -42,11 +42,10 @@ done
 tray_menu 5 tray-menu.png
 
 id=$(window "Edit Orvanta" ledger.png)
-# A click on the root row gives the tree the keyboard; Down goes to the newest site (gamma, beta, alpha).
-xdotool mousemove --window "$id" 70 56 click 1
-sleep 0.3
-xdotool key Down Down
-sleep 0.3
+# The window opens with the keyboard in the user name box; the tree comes before it in the tab order. There Home
+# goes to the root row, Down to the newest site (gamma, beta, alpha); the site's boxes fill as it is selected,
+# before the next key is read.
+xdotool key shift+Tab Home Down Down
 xdotool key Tab
 xdotool key ctrl+a; xdotool type --delay 30 "beta-new-user"
 xdotool key Tab

@@ -71,6 +71,8 @@ start_agent() {
     pids+=($!)
     await_agent "$1/orvanta"
 }
+# How many windows of the agent are shown (its icon, and its menu while open).
+agent_windows() { xdotool search --onlyvisible --classname Warden 2>/dev/null | wc -l; }
 window() {
     local id=''
     # A window closing during the search (a file chooser) can break one search: try again.
@@ -80,9 +82,9 @@ window() {
     done
     [ -n "$id" ] || fail "no window '$1'"
     xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
-    # Typing starts once the window holds the keyboard (or, with a window of its own taking it, soon after).
+    # Typing starts once the window holds the keyboard (or, with a window of its own taking it, soon after:
+    # then the keys go to that one, which is what the caller awaits next).
     for _ in $(seq 40); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && break; sleep 0.05; done
-    sleep 0.3
     if [ -n "${2:-}" ]; then shot "$2"; fi
     echo "$id"
 }
@@ -104,8 +106,11 @@ tray_menu() {
         sleep 0.5
     done
     [ -n "$icon" ] || fail "no tray icon"
+    local before
+    before=$(agent_windows)
     xdotool mousemove --window "$icon" 8 8 click 3
-    sleep 1
+    # The menu is a window of the agent's own; it takes the keyboard as it shows.
+    await eval '[ "$(agent_windows)" -gt "$before" ]' || fail "no menu on a right click on the tray icon"
     if [ -n "${2:-}" ]; then shot "$2"; fi
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return

@@ -98,8 +98,8 @@ protected:
         table.Open();
         table.Load(platform::FavoritesFolder().value_or(u"") + platform::kPathSeparator);
         for (const char16_t* name : {u"bank", u"mail", u"shop"})
-            ASSERT_TRUE(table.InsertEntry(name, std::u16string(u"https://") + name + u".example/", u"1",
-                                          PlainValue(Login(u"ann", name))));
+            ASSERT_TRUE(
+                table.InsertEntry(name, std::u16string(u"https://") + name + u".example/", u"1", Login(u"ann", name)));
         table.Close();
     }
 

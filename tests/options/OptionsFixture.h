@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "core/Base64.h"
 #include "core/DelimitedSheet.h"
 #include "core/FieldList.h"
 #include "core/MasterKeyStore.h"
@@ -58,10 +57,9 @@ private:
 
 inline std::u16string PlainValue(const FieldList& list)
 {
-    std::array<std::uint8_t, 2048> buffer{};
-    std::size_t length = 0;
-    EXPECT_TRUE(EncodeFieldList(list, buffer.data(), buffer.size(), length));
-    return platform::FromAnsi(Base64Encode(buffer.data(), length));
+    const auto value = SiteTable::PlainValueOf(list);
+    EXPECT_TRUE(value);
+    return value.value_or(u"");
 }
 
 inline FieldList Login(const std::u16string& user, const std::u16string& password)

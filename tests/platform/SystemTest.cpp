@@ -1,21 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/MessageService.h"
-#include "platform/SystemVersion.h"
 #include "tests/helpers/ChildProcess.h"
 
 namespace {
 
 using namespace platform;
-
-TEST(SystemVersion, IsNotWindowsNt)
-{
-    SystemVersion version;
-    version.isNt = true;
-    ASSERT_TRUE(QuerySystemVersion(version));
-    EXPECT_FALSE(version.isNt);
-    EXPECT_GT(version.major, 0u);
-}
 
 // In a process of its own: not dumpable (no core file, no ptrace or /proc/<pid>/mem for the user's other
 // processes) and a core size limit of 0 that the process cannot raise again.

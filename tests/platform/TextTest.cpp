@@ -65,4 +65,38 @@ TEST(Text, Utf16LittleEndianBytesLowByteFirst)
     EXPECT_EQ(platform::CopyUtf16Le(u"A", out.data(), out.size()), 2u);
 }
 
+// Only A-Z fold: letters beyond ASCII (the Kelvin sign, dotted and dotless i, sharp s) stay themselves, so a name
+// compares the same whatever the locale.
+TEST(Text, CaseFoldingIsAsciiOnly)
+{
+    struct Case {
+        std::u16string a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {u"HKEY_Classes_ROOT", u"hkey_classes_root", true},
+        {u"Name.URL", u"name.url", true},
+        {u"@[`{", u"@[`{", true}, // the neighbours of A-Z and a-z
+        {u"@", u"`", false},      // one apart, as A and a are, yet no letters
+        {u"[", u"{", false},
+        {u"\u212a", u"k", false},      // Kelvin sign
+        {u"\u0130", u"i", false},      // dotted capital I
+        {u"I", u"\u0131", false},      // dotless small i
+        {u"\u00c9", u"\u00e9", false}, // E acute: not ASCII
+        {u"abc", u"abcd", false},
+        {u"", u"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::ToAnsi(c.a) + " / " + platform::ToAnsi(c.b));
+        EXPECT_EQ(platform::EqualsNoCase(c.a, c.b), c.equal);
+        EXPECT_EQ(platform::EqualsNoCase(platform::ToAnsi(c.a), platform::ToAnsi(c.b)), c.equal);
+        EXPECT_EQ(platform::AsciiLowered(c.a) == platform::AsciiLowered(c.b), c.equal);
+    }
+    EXPECT_EQ(platform::AsciiLowered(u"AZaz@[\u00c9"), u"azaz@[\u00c9");
+    EXPECT_TRUE(platform::StartsWithNoCase(u"HTTPS://x", u"https:"));
+    EXPECT_FALSE(platform::StartsWithNoCase(u"http", u"https:"));
+    EXPECT_TRUE(platform::EndsWithNoCase(u"site.URL", u".url"));
+    EXPECT_FALSE(platform::EndsWithNoCase(u"url", u".url"));
+}
+
 } // namespace
