@@ -28,9 +28,11 @@ bool CWardenApp::InitInstance()
 
     EnsureUserInstalled();
     LoadMenuSettings();
-    // Watched before the block exists: a log-out's SIGHUP or a SIGTERM ends the run the normal way, which wipes
-    // the session key from the block.
+    // Watched before the block exists: a log-out's SIGHUP, a SIGTERM, Ctrl+\ or any other signal that would end
+    // the process ends the run the normal way, which wipes the session key from the block.
     const int signalPipe = platform::WatchTerminationSignals();
+    // A crash cannot end the normal way: its handler zeroes the block before the process goes.
+    platform::WipeSharedBlocksOnCrash();
     CWardenDlg dialog;
     // The first start runs a desktop action's command itself, once it is up; a plain start only starts.
     if (*command != WardenCommands::Command::ShowMenu)

@@ -63,6 +63,7 @@ CLedgerDlg::CLedgerDlg(QWidget* parent) : CSkinnedDialog(DialogTemplate102(), Re
     OnClicked(IDC_MODIFY, [this] { OnModify(); });
     OnClicked(IDC_DELETE, [this] { OnDelete(); });
     OnClicked(IDC_STAR, [this] { OnStar(); });
+    connect(&sessionWatcher_, &SessionWatcher::sessionEnded, this, [this] { OnSessionEnded(); });
 }
 
 CLedgerDlg::~CLedgerDlg()
@@ -102,7 +103,23 @@ bool CLedgerDlg::OnInitDialog()
     siteTable_.Load(FavoritesRoot());
     FillCache();
     BuildTree();
+    sessionWatcher_.Start();
     return true;
+}
+
+void CLedgerDlg::OnSessionEnded()
+{
+    // The names stay listed (they need no logon); the values go. Modify and Delete then fail in the table, which
+    // needs the session for both.
+    for (CredentialRecord& record : cache_)
+        WipeRecord(record);
+    cache_.clear();
+    WipeDlgItem(IDC_USERNAME);
+    WipeDlgItem(IDC_PASSWORD);
+    SetDlgItemText(IDC_USERNAME, u"");
+    SetDlgItemText(IDC_PASSWORD, u"");
+    SecureWipe(userName_);
+    SecureWipe(password_);
 }
 
 void CLedgerDlg::DoDataExchange(CDataExchange& dx)

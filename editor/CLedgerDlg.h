@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SiteTable.h"
+#include "editor/SessionWatcher.h"
 #include "skin/CSkinnedDialog.h"
 #include "ui/CTreeCtrl.h"
 
@@ -65,6 +66,8 @@ private:
     void OnDelete();
     void OnStar();
     void Message(const std::u16string& text, bool success);
+    // After a log-off: no decrypted value stays in the window or its cache.
+    void OnSessionEnded();
 
     QIcon icon_;
     SiteTable siteTable_;
@@ -72,4 +75,5 @@ private:
     std::u16string userName_;
     std::u16string password_;
     ui::HTREEITEM root_ = nullptr;
+    SessionWatcher sessionWatcher_;
 };

@@ -29,6 +29,10 @@ public:
     std::uint8_t* data() { return data_; }
     std::size_t size() const { return size_; }
 
+    // Zeroes every block this process created and still maps, other creators or not. Async-signal-safe: for a
+    // crash handler, when nothing else of the process can be trusted to run.
+    static void WipeCreatedAfterCrash() noexcept;
+
     // The block's file (tests look at its mode).
     static std::u16string PathOf(const std::u16string& name);
 

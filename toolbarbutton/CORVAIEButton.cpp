@@ -150,7 +150,7 @@ com::HRESULT CORVAIEButton::SetSite(com::IUnknown* site)
         // Without a site the button does nothing, and holding the browser would only keep it alive.
         browser_.Reset();
     }
-    siteLinks_ = ReadSiteLinks();
+    siteLinks_ = SharedSiteLinks();
     if (site != site_.Get())
         site_ = com::Ptr<com::IUnknown>(site);
     version7_ = false;
@@ -224,7 +224,8 @@ com::HRESULT CORVAIEButton::Exec(const com::GUID*, std::uint32_t, std::uint32_t,
     // The menu's loop may let the host release the object or give it a new site: keep both until the end.
     com::Ptr<com::IUnknown> keepAlive(controlling_);
     const com::Ptr<com::IWebBrowser2> browser = browser_;
-    const std::vector<SiteLink> links = siteLinks_;
+    const std::shared_ptr<const std::vector<SiteLink>> shared = siteLinks_;
+    const std::vector<SiteLink>& links = *shared;
     com::Ptr<com::IDispatch> document;
     if (com::Failed(browser->get_Document(document.Put())) || !document ||
         !com::Ptr<com::IHTMLDocument2>::QueryFrom(document.Get()))

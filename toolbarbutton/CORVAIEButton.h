@@ -16,6 +16,7 @@
 // The object belongs to the thread that created it (its reference count is not interlocked). It may live inside
 // an aggregate: then its interfaces delegate IUnknown to the outer object, and the creator holds the inner
 // unknown returned by CreateInstance.
+#include <memory>
 #include <vector>
 
 #include "platform/com/Browser.h"
@@ -58,7 +59,7 @@ public:
                       com::Variant* out) override;
 
     // What the last SetSite found.
-    const std::vector<SiteLink>& SiteLinks() const { return siteLinks_; }
+    const std::vector<SiteLink>& SiteLinks() const { return *siteLinks_; }
     bool IsVersion7() const { return version7_; }
 
 private:
@@ -86,7 +87,8 @@ private:
     com::Ptr<com::IUnknown> site_;
     com::Ptr<com::IWebBrowser2> browser_;
     bool version7_ = false;
-    std::vector<SiteLink> siteLinks_;
+    // Shared with the other buttons of the process while the shortcut folder is unchanged.
+    std::shared_ptr<const std::vector<SiteLink>> siteLinks_ = std::make_shared<const std::vector<SiteLink>>();
 };
 
 } // namespace quickpick

@@ -1,6 +1,9 @@
 #include "toolbarbutton/ShortcutFile.h"
 
+#include <mutex>
+
 #include "core/Favorite.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderListing.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
@@ -63,6 +66,24 @@ std::vector<SiteLink> ReadSiteLinks()
         // A path the file system refuses (too long, say) gives an empty address.
         links.push_back({name, ReadShortcutAddress(platform::JoinPath(folder, name))});
     }
+    return links;
+}
+
+std::shared_ptr<const std::vector<SiteLink>> SharedSiteLinks()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<const std::vector<SiteLink>> last;
+    static std::string lastStamp;
+    const auto favorites = platform::FavoritesFolder();
+    const auto stamp = favorites ? platform::SettledFolderStamp(platform::JoinPath(*favorites, u"Orvanta"))
+                                 : std::optional<std::string>();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stamp && *stamp == lastStamp)
+        if (auto shared = last.lock())
+            return shared;
+    auto links = std::make_shared<const std::vector<SiteLink>>(ReadSiteLinks());
+    last = links;
+    lastStamp = stamp.value_or(std::string());
     return links;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the sites back from the shortcut folder that the site table mirrors into Favorites/Orvanta.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ std::u16string ShortcutAddressFromBytes(std::string_view bytes, bool whole);
 // Every entry of the shortcut folder (the Favorites folder's "Orvanta" sub-folder) in listing order, names that
 // begin with "." left out, any extension and sub-folders taken. Empty when the folder cannot be listed.
 std::vector<SiteLink> ReadSiteLinks();
+
+// ReadSiteLinks shared between the buttons of one process: while the folder stays unchanged (no entry added,
+// removed or renamed since the last read) and some button still holds the list, the same list is handed out
+// instead of reading every shortcut again, so that a host with many windows holds it once.
+std::shared_ptr<const std::vector<SiteLink>> SharedSiteLinks();
 
 // The menu text of an entry: its name less a trailing ".url" or ".lnk" (in any case).
 std::u16string MenuItemText(const std::u16string& name);

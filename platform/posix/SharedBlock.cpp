@@ -1,6 +1,7 @@
 #include "platform/SharedBlock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -171,8 +172,39 @@ void WipeLiveCreatorsAtExit()
         WipeIfLastCreator(creator.fd, creator.data, creator.size);
 }
 
+// The same creators for a crash handler, which may take no lock: fixed slots set and cleared atomically.
+struct CrashSlot {
+    std::atomic<std::uint8_t*> data{nullptr};
+    std::atomic<std::size_t> size{0};
+};
+CrashSlot crashSlots[8];
+
+void AddCrashSlot(std::uint8_t* data, std::size_t size)
+{
+    // A slot's size is 0 while its address is being set or cleared: the handler then leaves it alone.
+    for (CrashSlot& slot : crashSlots) {
+        std::uint8_t* expected = nullptr;
+        if (slot.data.compare_exchange_strong(expected, data)) {
+            slot.size.store(size);
+            return;
+        }
+    }
+}
+
+void RemoveCrashSlot(const std::uint8_t* data)
+{
+    for (CrashSlot& slot : crashSlots) {
+        if (slot.data.load() != data)
+            continue;
+        slot.size.store(0);
+        slot.data.store(nullptr);
+        return;
+    }
+}
+
 void AddLiveCreator(const LiveCreator& creator)
 {
+    AddCrashSlot(creator.data, creator.size);
     std::lock_guard<std::mutex> lock(LiveMutex());
     static const bool registered =
         std::atexit(WipeLiveCreatorsAtExit) == 0 && std::at_quick_exit(WipeLiveCreatorsAtExit) == 0;
@@ -182,6 +214,7 @@ void AddLiveCreator(const LiveCreator& creator)
 
 void RemoveLiveCreator(const std::uint8_t* data)
 {
+    RemoveCrashSlot(data);
     std::lock_guard<std::mutex> lock(LiveMutex());
     auto& creators = LiveCreators();
     creators.erase(std::remove_if(creators.begin(), creators.end(),
@@ -190,6 +223,16 @@ void RemoveLiveCreator(const std::uint8_t* data)
 }
 
 } // namespace
+
+void SharedBlock::WipeCreatedAfterCrash() noexcept
+{
+    for (CrashSlot& slot : crashSlots) {
+        volatile std::uint8_t* data = slot.data.load();
+        const std::size_t size = slot.size.load();
+        for (std::size_t i = 0; data && i < size; ++i)
+            data[i] = 0;
+    }
+}
 
 std::u16string SharedBlock::PathOf(const std::u16string& name)
 {

@@ -2,6 +2,7 @@
 // also when the end is a signal.
 #include <QProcess>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -95,6 +96,22 @@ TEST_F(SecondAgentTest, ATerminationSignalWipesTheBlock)
         ASSERT_TRUE(warden_.waitForFinished(20000)) << signal;
         EXPECT_EQ(warden_.exitStatus(), QProcess::CrashExit) << "ended by the signal " << signal;
         EXPECT_EQ(BlockFileBytes(), std::string(SessionKeyMapping::kSize, '\0')) << signal;
+    }
+}
+
+// Every other signal whose default would end the agent does so the normal way too, and a crash zeroes the block
+// before the process goes: Ctrl+\ in the terminal it was started from, a stray SIGUSR1, an abort, a fault.
+TEST_F(SecondAgentTest, EverySignalThatWouldEndItWipesTheBlockFirst)
+{
+    const int endings[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGRTMIN,
+                           SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGSYS};
+    for (const int signal : endings) {
+        ASSERT_TRUE(StartWarden()) << strsignal(signal);
+        PublishTestKey();
+        ASSERT_EQ(::kill(static_cast<pid_t>(warden_.processId()), signal), 0);
+        ASSERT_TRUE(warden_.waitForFinished(20000)) << strsignal(signal);
+        EXPECT_EQ(warden_.exitStatus(), QProcess::CrashExit) << "ended by " << strsignal(signal);
+        EXPECT_EQ(BlockFileBytes(), std::string(SessionKeyMapping::kSize, '\0')) << strsignal(signal);
     }
 }
 

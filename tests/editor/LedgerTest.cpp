@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "platform/Text.h"
 #include "tests/helpers/DialogDriver.h"
 #include "tests/helpers/TempHome.h"
+#include "tests/helpers/WaitFor.h"
 #include "ui/VividTree.h"
 
 using testing_support::MessageRecorder;
@@ -172,6 +174,39 @@ TEST_F(LedgerTest, TreeListsTheCacheInReverseAndModifiedSitesMoveToTheTopAfterAD
     EXPECT_EQ(Stored(u"c"), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(Shortcut("c")));
     EXPECT_TRUE(std::filesystem::exists(Shortcut("a")));
+}
+
+// A log-off while the editor is open (from the tray menu or the command line) reaches the window: the values it
+// holds are wiped from its cache and boxes, and Delete and Modify change nothing.
+TEST_F(LedgerTest, ALogOffEmptiesTheWindowAndRefusesChanges)
+{
+    AddSites({u"a", u"b"});
+    ASSERT_TRUE(VaultPaths::WriteAppPwdMode(CLedgerDlg::kPasswordsInClear));
+    Run([this](CLedgerDlg& dlg) {
+        Select(dlg, u"a");
+        ASSERT_EQ(Edit(dlg, CLedgerDlg::IDC_PASSWORD)->text(), "a-pw");
+        ASSERT_TRUE(SessionKeyMapping::Clear());
+        EXPECT_TRUE(testing_support::WaitFor([&] { return dlg.Cache().empty(); }, testing_support::kWaitLimit,
+                                             [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }));
+        EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_USERNAME)->text(), "");
+        EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_PASSWORD)->text(), "");
+        EXPECT_EQ(Listed(dlg), (Names{u"b", u"a"})) << "the names stay";
+
+        Select(dlg, u"b");
+        EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_PASSWORD)->text(), "");
+        dlg.SendClicked(CLedgerDlg::IDC_DELETE);
+        ASSERT_FALSE(messages_.shown.empty());
+        EXPECT_EQ(messages_.shown.back().text, u"Delete Data failure!");
+        Type(dlg, CLedgerDlg::IDC_USERNAME, "mallory");
+        Type(dlg, CLedgerDlg::IDC_PASSWORD, "taken over");
+        dlg.SendClicked(CLedgerDlg::IDC_MODIFY);
+        EXPECT_EQ(messages_.shown.back().text, u"Modify Data failure");
+    });
+    SiteTable table;
+    table.Open();
+    table.LoadForReading(u"");
+    EXPECT_EQ(table.Count(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(Shortcut("b")));
 }
 
 TEST_F(LedgerTest, SelectionFillsThePasswordOnlyOnceADisplayModeWasChosen)

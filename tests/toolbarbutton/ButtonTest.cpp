@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include "platform/Text.h"
 #include "tests/helpers/TempHome.h"
@@ -254,6 +256,27 @@ TEST_F(ButtonTest, EachObjectKeepsTheListOfItsSite)
     auto late = SitedButton();
     EXPECT_EQ(Object(early).SiteLinks().size(), 1u);
     EXPECT_EQ(Object(late).SiteLinks().size(), 2u);
+}
+
+// The buttons of one process share one read of a folder that has not changed; a change is seen by the next one.
+TEST_F(ButtonTest, ButtonsShareOneReadOfAnUnchangedFolder)
+{
+    Shortcut("First.url", "https://first.example/");
+    Shortcut("Second.url", "https://second.example/");
+    // Changed an hour ago: settled.
+    struct utimbuf past {
+        ::time(nullptr) - 3600, ::time(nullptr) - 3600
+    };
+    ASSERT_EQ(::utime(Folder().c_str(), &past), 0);
+    auto one = SitedButton();
+    auto two = SitedButton();
+    EXPECT_EQ(Object(two).SiteLinks().size(), 2u);
+    EXPECT_EQ(&Object(one).SiteLinks(), &Object(two).SiteLinks()) << "one list for both";
+
+    Shortcut("Third.url", "https://third.example/");
+    auto three = SitedButton();
+    EXPECT_EQ(Object(three).SiteLinks().size(), 3u);
+    EXPECT_EQ(Object(one).SiteLinks().size(), 2u) << "each keeps the list of its own site";
 }
 
 } // namespace
