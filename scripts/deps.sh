@@ -9,6 +9,8 @@ packages=(
     libcli11-dev help2man desktop-file-utils file dpkg-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
     chromium firefox-esr trayer
+    libpsl-dev # the public suffix list, for which pages a stored site covers
+    libidn2-dev # host names beyond ASCII in their ASCII form, for the same
 )
 missing=()
 for p in "${packages[@]}"; do
