@@ -4,6 +4,7 @@
 //   fill_bench PROGRAM_FOLDER [SITES] [REQUESTS]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ Host StartHost(const std::string& program)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toHost[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromHost[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0); // its log of every reply
     const std::string caller = "chrome-extension://" + std::string(browserhost::kChromiumExtensionId) + "/";
     char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(caller.c_str()), nullptr};
     if (posix_spawn(&host.pid, args[0], &actions, nullptr, args, environ) != 0)
@@ -129,7 +131,12 @@ int main(int argc, char** argv)
     }
     ::close(process.in);
     int status = 0;
-    ::waitpid(process.pid, &status, 0);
+    rusage usage{};
+    ::wait4(process.pid, &status, 0, &usage);
+    // The host's processor time over all its requests (its start and the vault's first read included): the
+    // figure a busy machine does not inflate.
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     ::close(process.out);
     std::filesystem::remove_all(root);
 
@@ -139,5 +146,6 @@ int main(int argc, char** argv)
                 *std::min_element(match.begin(), match.end()) * 1000);
     std::printf("| release of one site's values | %.2f ms | %.2f ms |\n", bench::Median(release) * 1000,
                 *std::min_element(release.begin(), release.end()) * 1000);
+    std::printf("\nhost processor time per request, both kinds together: %.2f ms\n", cpu * 1000 / (2.0 * requests));
     return 0;
 }
