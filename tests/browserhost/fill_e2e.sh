@@ -141,9 +141,10 @@ keys() {
 # page appears, and a key pressed while the page is still loading may be lost).
 press_until() {
     local key=$1 tries; shift
-    for tries in 1 2 3 4 5 6; do
+    # Twenty seconds for each: a second press while the first is still being answered would be a second request.
+    for tries in 1 2 3 4 5; do
         keys "$key"
-        short_await "$@" && return 0
+        for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
         step "no answer to $key yet, pressed again"
     done
     return 1
