@@ -1,7 +1,13 @@
 #include "browserhost/ButtonHost.h"
 
 #include "browserhost/BrowserSite.h"
+#include "browserhost/VaultSites.h"
+#include "core/EnsureLoggedOn.h"
+#include "core/SessionKeyMapping.h"
+#include "core/SiteAddress.h"
+#include "platform/MessageService.h"
 #include "platform/Registry.h"
+#include "platform/Secure.h"
 #include "platform/Text.h"
 #include "platform/com/Guid.h"
 #include "toolbarbutton/QuickpickExports.h"
@@ -25,6 +31,14 @@ std::u16string StringValue(platform::Hive hive, const std::u16string& key, const
     while (!text.empty() && text.back() == u'\0')
         text.pop_back();
     return text;
+}
+
+// An origin as people read it: the port only when it is not the scheme's own.
+std::u16string ShownOrigin(const WebAddress& address)
+{
+    const bool defaultPort = address.port == (address.https ? 443 : 80);
+    return platform::FromAnsi((address.https ? "https://" : "http://") + address.host +
+                              (defaultPort ? "" : ":" + std::to_string(address.port)));
 }
 
 std::string Hex(com::HRESULT result)
@@ -99,18 +113,33 @@ bool ButtonHost::LoadButtonClass(std::string& reason)
 
 std::string ButtonHost::Handle(const std::string& frame)
 {
+    loggable_.clear();
     const ParsedMessage parsed = ParseMessage(frame);
-    if (!parsed.request)
-        return ErrorReply(parsed.error, parsed.detail, parsed.window);
-    switch (parsed.request->type) {
-    case Request::Type::Open:
-        return Open(*parsed.request);
-    case Request::Type::Close:
-        return Close(*parsed.request);
-    case Request::Type::Click:
-        return Click(*parsed.request);
+    std::string reply;
+    if (!parsed.request) {
+        reply = ErrorReply(parsed.error, parsed.detail, parsed.window);
+    } else {
+        switch (parsed.request->type) {
+        case Request::Type::Open:
+            reply = Open(*parsed.request);
+            break;
+        case Request::Type::Close:
+            reply = Close(*parsed.request);
+            break;
+        case Request::Type::Click:
+            reply = Click(*parsed.request);
+            break;
+        case Request::Type::Fill:
+            reply = Fill(*parsed.request);
+            break;
+        case Request::Type::Release:
+            reply = Release(*parsed.request);
+            break;
+        }
     }
-    return ErrorReply(error::kUnknownType, "Unknown message type.", parsed.window);
+    if (loggable_.empty())
+        loggable_ = reply;
+    return reply;
 }
 
 std::string ButtonHost::Open(const Request& request)
@@ -174,10 +203,120 @@ std::string ButtonHost::Click(const Request& request)
     // The button reads its sites when it is given its site. Given it again here, the menu shows the sites as
     // they are now: one added or deleted by another tool since the window opened is in the very next menu.
     known->second.object->SetSite(known->second.site.Get());
+    // A web address chosen while the extension can open it goes back to the browser that asked.
+    std::u16string chosen;
+    if (request.openHere) {
+        frameWindow_.SetTaker([&chosen](const std::u16string& address) {
+            if (!ParseWebAddress(address))
+                return false;
+            chosen = address;
+            return true;
+        });
+    }
     const com::HRESULT result = target->Exec(nullptr, 0, 0, nullptr, nullptr);
+    frameWindow_.SetTaker({});
     if (com::Failed(result))
         return ErrorReply(error::kFailed, "The Orvanta button failed (" + Hex(result) + ").", request.window);
-    return ReplyFor(request);
+    if (chosen.empty())
+        return ReplyFor(request);
+    // The shortcut's address is the stored one plus "?" and the name's checksum: the checksum tells which site
+    // it is, and the browser gets the stored address itself (the "?" would corrupt an address with a query).
+    VaultSites sites;
+    std::string whyNot;
+    if (sites.Load(whyNot)) {
+        if (const auto site = sites.FromShortcutAddress(chosen))
+            return ClickReply(request.window, site->second, site->first);
+    }
+    return ClickReply(request.window, chosen, {});
+}
+
+std::string ButtonHost::Fill(const Request& request)
+{
+    VaultSites sites;
+    std::string whyNot;
+    if (!sites.Load(whyNot))
+        return ErrorReply(error::kNoVault, "The vault cannot be read: " + whyNot, request.window);
+    const std::vector<std::u16string> names = sites.Matching(request.address);
+    if (names.empty())
+        return FillReply(request.window, fill::kNoMatch);
+    if (names.size() == 1)
+        return FillReply(request.window, fill::kSite, names.front());
+    // Several: the user chooses from our own menu at the pointer, which no page can draw or imitate.
+    if (!canShowMenus_)
+        return ErrorReply(error::kNoDisplay, "There is no display to show the menu on.", request.window);
+    auto& windows = platform::CurrentWindowLayer();
+    platform::PopupMenuRequest menu;
+    menu.items = names;
+    menu.point = windows.CursorPos();
+    menu.owner = frame_;
+    const int chosen = windows.TrackPopupMenu(menu);
+    if (chosen < 1 || static_cast<std::size_t>(chosen) > names.size())
+        return FillReply(request.window, fill::kDismissed);
+    return FillReply(request.window, fill::kSite, names[static_cast<std::size_t>(chosen) - 1]);
+}
+
+bool ButtonHost::Confirm(const std::u16string& text)
+{
+    if (!canShowMenus_)
+        return false;
+    return platform::ShowMessage(nullptr, text, u"Orvanta", platform::MsgIcon::Warning, platform::MsgButtons::YesNo) ==
+           platform::IDYES;
+}
+
+std::string ButtonHost::Release(const Request& request)
+{
+    VaultSites sites;
+    std::string whyNot;
+    if (!sites.Load(whyNot))
+        return ErrorReply(error::kNoVault, "The vault cannot be read: " + whyNot, request.window);
+    const auto stored = sites.AddressOf(request.site);
+    if (!stored)
+        return ErrorReply(error::kUnknownSite, "The vault holds no site of that name.", request.window);
+    // Checked again here: the extension's word that the frame belongs to the site is not taken.
+    const auto storedAddress = ParseWebAddress(*stored);
+    const auto frameAddress = ParseWebAddress(request.address);
+    if (!storedAddress || !frameAddress || !MatchSiteAddress(*storedAddress, *frameAddress))
+        return ErrorReply(error::kMismatch, "The page does not belong to the site.", request.window);
+
+    const std::u16string frameOrigin = ShownOrigin(*frameAddress);
+    if (!request.top.empty()) {
+        const auto topAddress = ParseWebAddress(request.top);
+        if (!topAddress || topAddress->Origin() != frameAddress->Origin()) {
+            const std::u16string topOrigin = topAddress ? ShownOrigin(*topAddress) : std::u16string(u"another page");
+            if (!Confirm(u"The login form of " + frameOrigin + u" is in a frame of " + topOrigin +
+                         u".\nFill the stored login of \"" + request.site + u"\" into it?"))
+                return ErrorReply(error::kDeclined, "Not filled: the frame is not of the page's origin.",
+                                  request.window);
+        }
+    }
+    if (!frameAddress->IsSecureContext()) {
+        if (!Confirm(u"The page " + frameOrigin + u" is not encrypted: what is typed there can be read on the way."
+                     u"\nFill the stored login of \"" + request.site + u"\" anyway?"))
+            return ErrorReply(error::kDeclined, "Not filled: the page is not encrypted.", request.window);
+    }
+
+    bool loggedOn = SessionKeyMapping::IsLoggedOn();
+    if (!loggedOn) {
+        try {
+            loggedOn = LogOnIfNeeded();
+        } catch (const std::exception& problem) {
+            return ErrorReply(error::kNoVault, std::string("The vault cannot be read: ") + problem.what(),
+                              request.window);
+        }
+    }
+    if (!loggedOn)
+        return ErrorReply(error::kLoggedOff, "Nobody is logged on: the logon did not succeed.", request.window);
+    std::u16string autoSend;
+    std::vector<Field> fields;
+    if (!sites.Fields(request.site, autoSend, fields)) {
+        if (!SessionKeyMapping::IsLoggedOn())
+            return ErrorReply(error::kLoggedOff, "Nobody is logged on.", request.window);
+        return ErrorReply(error::kFailed, "The stored login cannot be read.", request.window);
+    }
+    std::string reply = ValuesReply(request.window, request.site, autoSend, fields, loggable_);
+    for (auto& field : fields)
+        SecureWipe(field.value);
+    return reply;
 }
 
 } // namespace browserhost

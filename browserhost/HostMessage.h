@@ -4,13 +4,26 @@
 //   extension -> host                                     host -> extension
 //   {"type":"open","window":W,"appVersion":"5.0 (X11…"}   {"type":"opened","window":W}
 //   {"type":"close","window":W}                           {"type":"closed","window":W}
-//   {"type":"click","window":W}                           {"type":"clicked","window":W}
+//   {"type":"click","window":W[,"openHere":true]}         {"type":"clicked","window":W[,"visit":V]}
+//   {"type":"fill","window":W,"address":A}                {"type":"fill","window":W,"result":R[,"site":S]}
+//   {"type":"release","window":W,"site":S,"address":A     {"type":"values","window":W,"site":S,"autoSend":T,
+//    [,"top":A2]}                                           "fields":[{"type":…,"name":…,"value":…},…]}
+//
+// A click whose extension can open addresses itself ("openHere") gets the chosen web address back as V,
+// {"address":…[,"site":S]}, instead of the host handing it to the desktop: the stored address without the
+// shortcut's checksum, and the site it belongs to when the vault holds one. "fill" asks which stored site
+// belongs to the page at A (the tab's address as the browser reports it): R is "site" (one match, or the one
+// chosen from the host's menu of several), "no-match" or "dismissed". "release" asks for the values of site S
+// for the frame at A (A2: the tab's address when the frame is another); the host checks the match again, runs
+// the logon tool when nobody is logged on, and asks the user first when the frame is not a secure context or
+// not of the tab's origin. Values appear only in the "values" reply, never in an error or the host's log.
 //
 // Every message gets exactly one reply, in order; a failure is {"type":"error","error":CODE,"message":TEXT}
 // with "window" when the message named one. W is the browser's window id (an integer).
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace browserhost {
 
@@ -25,13 +38,36 @@ inline constexpr const char* kUnknownWindow = "unknown-window";
 inline constexpr const char* kNotRegistered = "not-registered"; // no button library is registered or loadable
 inline constexpr const char* kNoDisplay = "no-display";         // the host has no display for the menu
 inline constexpr const char* kFailed = "failed";                // the button object failed
+inline constexpr const char* kUnknownSite = "unknown-site";     // the vault holds no site of that name
+inline constexpr const char* kMismatch = "mismatch";            // the frame's address does not match the site
+inline constexpr const char* kLoggedOff = "logged-off";         // nobody is logged on and the logon failed
+inline constexpr const char* kDeclined = "declined";            // the user said no to filling this frame
+inline constexpr const char* kNoVault = "no-vault";             // the vault cannot be read
+inline constexpr const char* kRefused = "refused";              // the host was not started by our extension
 } // namespace error
 
 struct Request {
-    enum class Type { Open, Close, Click };
+    enum class Type { Open, Close, Click, Fill, Release };
     Type type = Type::Open;
     std::int64_t window = 0;
-    std::u16string appVersion; // open only
+    std::u16string appVersion; // open
+    bool openHere = false;     // click: the extension opens web addresses itself
+    std::u16string address;    // fill, release: the page's or frame's address
+    std::u16string top;        // release: the tab's address, when the frame is not the tab's own page
+    std::u16string site;       // release: the site's name
+};
+
+// What a fill finds.
+namespace fill {
+inline constexpr const char* kSite = "site";
+inline constexpr const char* kNoMatch = "no-match";
+inline constexpr const char* kDismissed = "dismissed";
+} // namespace fill
+
+struct Field {
+    std::u16string type;
+    std::u16string name;
+    std::u16string value;
 };
 
 struct ParsedMessage {
@@ -44,7 +80,15 @@ struct ParsedMessage {
 // Never throws; any bytes give a request or an error.
 ParsedMessage ParseMessage(const std::string& frame);
 
+// The plain reply of open, close and a click that opened nothing here; for fill and release, "no-match" and
+// an empty list.
 std::string ReplyFor(const Request& request);
+std::string ClickReply(std::int64_t window, const std::u16string& visitAddress, const std::u16string& visitSite);
+std::string FillReply(std::int64_t window, const char* result, const std::u16string& site = {});
+// The one reply that holds values; the caller wipes the text once it is written. `loggable` gets the same
+// reply as the host's log may show it: each value replaced by its length.
+std::string ValuesReply(std::int64_t window, const std::u16string& site, const std::u16string& autoSend,
+                        const std::vector<Field>& fields, std::string& loggable);
 std::string ErrorReply(const std::string& code, const std::string& message,
                        std::optional<std::int64_t> window = std::nullopt);
 

@@ -12,11 +12,14 @@
 #include <optional>
 #include <thread>
 
+#include "browserhost/BrowserIds.h"
 #include "browserhost/ButtonHost.h"
 #include "browserhost/FrameReader.h"
 #include "browserhost/HostMessage.h"
 #include "browserhost/MessagePump.h"
 #include "platform/MessageStreams.h"
+#include "platform/Secure.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -27,12 +30,26 @@ void Log(const std::string& line)
     std::fprintf(stderr, "quickpick-host: %s\n", line.c_str());
 }
 
-// The reply to what the reader met, or empty at the end of the stream.
-std::string ReplyTo(browserhost::ButtonHost& host, const browserhost::Inbound& item)
+// The browser names the caller: Chromium passes the extension's origin as the first argument, Firefox the
+// host manifest's path and then the add-on's id. The manifests already let in only our two extensions; this
+// keeps a host started by anything else from answering.
+bool CalledByOurExtension(int argc, char** argv)
+{
+    const std::string chromiumOrigin = "chrome-extension://" + std::string(browserhost::kChromiumExtensionId) + "/";
+    if (argc >= 2 && argv[1] == chromiumOrigin)
+        return true;
+    return argc >= 3 && argv[2] == browserhost::kFirefoxExtensionId;
+}
+
+// The reply to what the reader met, or empty at the end of the stream. `loggable` gets it as the log shows it.
+std::string ReplyTo(browserhost::ButtonHost& host, const browserhost::Inbound& item, std::string& loggable)
 {
     switch (item.result) {
-    case FrameReader::Result::Frame:
-        return host.Handle(item.frame);
+    case FrameReader::Result::Frame: {
+        std::string reply = host.Handle(item.frame);
+        loggable = host.LoggableReply();
+        return reply;
+    }
     case FrameReader::Result::TooLong:
         return browserhost::ErrorReply(browserhost::error::kTooLong,
                                        "The message is longer than " + std::to_string(FrameReader::kMaxFrame) +
@@ -70,18 +87,27 @@ int main(int argc, char** argv)
         Log("cannot set up the message streams");
         return 1;
     }
+    if (!CalledByOurExtension(argc, argv)) {
+        Log("refused: not started by an Orvanta extension");
+        static_cast<void>(platform::WriteAll(
+            streams->output,
+            browserhost::EncodeFrame(browserhost::ErrorReply(
+                browserhost::error::kRefused, "This host answers only the Orvanta extensions."))));
+        return 1;
+    }
     const bool canShowMenus = ChooseWindowPlatform();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    ui::InstallMessageBox();
 
-    QWidget frame; // the browser frame every site reports; never shown
+    browserhost::BrowserFrame frame; // the browser frame every site reports; never shown
     browserhost::MessagePump pump;
     bool outputClosed = false;
     bool busy = false;
     bool ended = false;
     {
         std::optional<browserhost::ButtonHost> host;
-        host.emplace(reinterpret_cast<platform::WindowHandle>(&frame), canShowMenus);
+        host.emplace(frame, canShowMenus);
 
         // Answers every waiting message, in order; returns at once when called from inside a menu's loop.
         auto drain = [&] {
@@ -89,11 +115,15 @@ int main(int argc, char** argv)
                 return;
             busy = true;
             while (auto item = pump.Pop()) {
-                const std::string reply = ReplyTo(*host, *item);
+                std::string loggable;
+                std::string reply = ReplyTo(*host, *item, loggable);
                 if (!reply.empty()) {
-                    Log("reply " + reply);
-                    if (!outputClosed && !platform::WriteAll(streams->output, browserhost::EncodeFrame(reply)))
+                    Log("reply " + (loggable.empty() ? reply : loggable));
+                    std::string frameBytes = browserhost::EncodeFrame(reply);
+                    if (!outputClosed && !platform::WriteAll(streams->output, frameBytes))
                         outputClosed = true;
+                    SecureWipe(frameBytes);
+                    SecureWipe(reply);
                 }
                 if (item->result == FrameReader::Result::End || item->result == FrameReader::Result::ShortRead)
                     ended = true;

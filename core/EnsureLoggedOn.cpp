@@ -5,7 +5,7 @@
 #include "core/SessionKeyMapping.h"
 #include "platform/Process.h"
 
-bool EnsureLoggedOn(platform::OwnerWindow owner, const std::u16string& caption)
+bool LogOnIfNeeded()
 {
     MasterKeyStore store;
     store.Open(); // creates MK_TB when missing, before the logon tool looks for a master key
@@ -16,9 +16,15 @@ bool EnsureLoggedOn(platform::OwnerWindow owner, const std::u16string& caption)
         int exitCode = platform::kUnreadableExitCode;
         loggedOn = LaunchTool(u"Unlocker.exe", true, exitCode) && exitCode == 0;
     }
+    store.Close();
+    return loggedOn;
+}
+
+bool EnsureLoggedOn(platform::OwnerWindow owner, const std::u16string& caption)
+{
+    const bool loggedOn = LogOnIfNeeded();
     if (!loggedOn)
         platform::ShowMessage(owner, u"You must input your master key to login. ", caption, platform::MsgIcon::Warning,
                               platform::MsgButtons::Ok);
-    store.Close();
     return loggedOn;
 }

@@ -9,3 +9,6 @@ inline constexpr const char16_t* kEditorLogonCaption = u"Orvanta Information";
 inline constexpr const char16_t* kOptionsLogonCaption = u"Orvanta";
 
 bool EnsureLoggedOn(platform::OwnerWindow owner, const std::u16string& caption);
+
+// The same without the message: true when someone is logged on, after the logon tool when nobody was.
+bool LogOnIfNeeded();

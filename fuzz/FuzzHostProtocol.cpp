@@ -1,6 +1,9 @@
 // Any bytes as the stream a browser writes to quickpick-host: the frame reader, fed in small uneven pieces,
 // gives frames no longer than the limit and exactly as announced, ends cleanly or reports the cut, and the
-// message parser turns every frame into a request or an error whose reply is a JSON object.
+// message parser turns every frame into a request or an error whose reply is a JSON object. The replies of fill
+// and release are built from what the message carried: a values reply is a JSON object whose fields come back as
+// given, and its log form shows no value.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -11,14 +14,48 @@
 
 #include "browserhost/FrameReader.h"
 #include "browserhost/HostMessage.h"
+#include "platform/Text.h"
 
 namespace {
 
-void CheckReply(const std::string& reply)
+QJsonObject CheckReply(const std::string& reply)
 {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(reply));
     if (!document.isObject() || !document.object().value(QLatin1String("type")).isString())
         std::abort();
+    return document.object();
+}
+
+// The replies a fill and a release can get, made of the message's own texts.
+void CheckFillReplies(const browserhost::Request& request)
+{
+    CheckReply(browserhost::FillReply(request.window, browserhost::fill::kSite, request.address));
+    CheckReply(browserhost::ClickReply(request.window, request.address, request.site));
+    // A value made of the message's texts, so that the fuzzer reaches the escaping with whatever it finds.
+    const std::u16string value = u"\u2603" + request.address + request.top + u"\u2603";
+    const std::vector<browserhost::Field> fields = {{request.site, request.top, value},
+                                                    {u"password", request.address, value}};
+    std::string loggable;
+    const QJsonObject values = CheckReply(browserhost::ValuesReply(request.window, request.site, request.top, fields,
+                                                                   loggable));
+    // Texts travel as UTF-8: what comes back is the text as UTF-8 can carry it (a lone surrogate does not).
+    const auto asSent = [](const std::u16string& text) { return platform::FromAnsi(platform::ToAnsi(text)); };
+    const QJsonArray returned = values.value(QLatin1String("fields")).toArray();
+    if (returned.size() != 2 || values.value(QLatin1String("site")).toString().toStdU16String() != asSent(request.site))
+        std::abort();
+    const QJsonArray logged = CheckReply(loggable).value(QLatin1String("fields")).toArray();
+    if (logged.size() != 2)
+        std::abort();
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject field = returned.at(i).toObject();
+        if (field.value(QLatin1String("value")).toString().toStdU16String() != asSent(value) ||
+            field.value(QLatin1String("name")).toString().toStdU16String() !=
+                asSent(fields[static_cast<std::size_t>(i)].name))
+            std::abort();
+        const QString shown = logged.at(i).toObject().value(QLatin1String("value")).toString();
+        if (shown != QStringLiteral("(%1 characters)").arg(value.size()))
+            std::abort();
+    }
 }
 
 } // namespace
@@ -63,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         CheckReply(parsed.request ? browserhost::ReplyFor(*parsed.request)
                                   : browserhost::ErrorReply(parsed.error, parsed.detail, parsed.window));
+        if (parsed.request)
+            CheckFillReplies(*parsed.request);
     }
     return 0;
 }

@@ -18,6 +18,8 @@ packages=(
     fonts-urw-base35   # fonts with other metrics: the end-to-end tests must not depend on the machine's fonts
     libxss-dev  # the agent's idle time on X11 (XScreenSaverQueryInfo)
     dbus-daemon # private session and system buses for the agent's lock and suspend tests
+    libpsl-dev # the public suffix list, for which pages a stored site covers
+    libidn2-dev # host names beyond ASCII in their ASCII form, for the same
 )
 missing=()
 for p in "${packages[@]}"; do

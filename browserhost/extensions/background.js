@@ -1,19 +1,32 @@
 // The Orvanta toolbar button: tells the native host quickpick-host about every browser window and sends it the
-// clicks; the host shows the site menu and opens the chosen site. One port stays open while the browser runs.
+// clicks; the host shows the site menu, and the chosen site opens in a new tab of this window. The "Fill login"
+// command (keyboard shortcut, or the context menu of an editable field) asks the host which stored site belongs
+// to the page and fills its login. The host decides what matches and releases values only for a frame it has
+// checked; this side finds the fields (fill.js) and reports in the button's badge and title, never a value.
 // Messages and replies are described in browserhost/HostMessage.h.
 "use strict";
 
+if (typeof importScripts === "function") importScripts("port.js", "fill.js"); // Chromium's service worker
+
 const api = globalThis.browser ?? globalThis.chrome;
-const HOST = "org.orvanta.quickpick"; // browserhost/BrowserIds.h
 const TITLE = "Orvanta";
+const ARMED_FOR_MS = 60 * 1000; // a fill started on a site waits this long for the page that asks for the rest
+const SUBMIT_PAUSE_MS = 5 * 1000; // no second automatic submit in a tab within this time (no loops)
 
-let port = null;
-let ready = Promise.resolve(); // settles once the open windows are announced on the current port
+const armed = new Map(); // tab id -> { site, until, fresh }: the site to fill when that tab loads a page
+const lastSubmit = new Map(); // tab id -> time of the last automatic submit
 
-function showProblem(text) {
-  api.action.setBadgeText({ text: "!" });
-  api.action.setBadgeBackgroundColor({ color: "#b00020" });
-  api.action.setTitle({ title: `${TITLE}: ${text}` });
+function showProblem(text, tabId) {
+  const where = tabId === undefined ? {} : { tabId };
+  api.action.setBadgeText({ ...where, text: "!" });
+  api.action.setBadgeBackgroundColor({ ...where, color: "#b00020" });
+  api.action.setTitle({ ...where, title: `${TITLE}: ${text}` });
+}
+
+function showNote(text, tabId, badge = "") {
+  api.action.setBadgeText({ tabId, text: badge });
+  if (badge) api.action.setBadgeBackgroundColor({ tabId, color: "#35608f" });
+  api.action.setTitle({ tabId, title: text ? `${TITLE}: ${text}` : TITLE });
 }
 
 function clearProblem() {
@@ -21,45 +34,158 @@ function clearProblem() {
   api.action.setTitle({ title: TITLE });
 }
 
-function onReply(reply) {
+HostPort.on("replied", (reply) => {
   if (reply && reply.type === "error") {
-    // A window closed before its button was made needs no word to the user.
-    if (reply.error !== "unknown-window") showProblem(reply.message || reply.error);
+    // A window closed before its button was made needs no word to the user; fill errors are shown per tab.
+    if (["not-registered", "no-display", "failed", "refused", "disconnected"].includes(reply.error)) {
+      showProblem(reply.message || reply.error);
+    }
   } else if (reply && (reply.type === "opened" || reply.type === "clicked")) {
     clearProblem();
   }
-}
+});
+HostPort.on("disconnected", (message) => showProblem(message));
 
-function openWindow(windowId) {
-  connect().postMessage({ type: "open", window: windowId, appVersion: navigator.appVersion });
-}
+let ready = Promise.resolve(); // settles once the open windows are announced on the current port
+HostPort.on("connected", () => {
+  ready = api.windows.getAll().then((windows) =>
+    Promise.all(windows.map((w) => HostPort.send({ type: "open", window: w.id, appVersion: navigator.appVersion }))));
+});
 
-// The port to the host, started (and told about every open window) when there is none.
-function connect() {
-  if (port) return port;
-  port = api.runtime.connectNative(HOST);
-  port.onMessage.addListener(onReply);
-  port.onDisconnect.addListener((gone) => {
-    const error = (gone && gone.error) || api.runtime.lastError;
-    port = null;
-    showProblem(error ? error.message : "the Orvanta host ended");
-  });
-  const current = port;
-  ready = api.windows.getAll().then((windows) => {
-    for (const w of windows) current.postMessage({ type: "open", window: w.id, appVersion: navigator.appVersion });
-  });
-  return port;
-}
-
-api.windows.onCreated.addListener((w) => openWindow(w.id));
+api.windows.onCreated.addListener((w) => {
+  void HostPort.send({ type: "open", window: w.id, appVersion: navigator.appVersion });
+});
 api.windows.onRemoved.addListener((windowId) => {
-  if (port) port.postMessage({ type: "close", window: windowId });
+  if (HostPort.isConnected()) void HostPort.send({ type: "close", window: windowId });
 });
+
+// The button: the host's menu; a chosen web address opens in a new tab of this window and is filled there.
 api.action.onClicked.addListener(async (tab) => {
-  connect();
+  HostPort.connect();
   await ready;
-  if (port) port.postMessage({ type: "click", window: tab.windowId });
+  const reply = await HostPort.send({ type: "click", window: tab.windowId, openHere: true });
+  if (reply.type !== "clicked" || !reply.visit) return;
+  const opened = await api.tabs.create({ windowId: tab.windowId, url: reply.visit.address, active: true });
+  if (reply.visit.site) arm(opened.id, reply.visit.site, true);
 });
-api.runtime.onStartup.addListener(() => void connect());
-api.runtime.onInstalled.addListener(() => void connect());
-connect();
+
+function arm(tabId, site, fresh) {
+  armed.set(tabId, { site, until: Date.now() + ARMED_FOR_MS, fresh });
+}
+
+function armedSite(tabId) {
+  const entry = armed.get(tabId);
+  if (entry && entry.until > Date.now()) return entry;
+  armed.delete(tabId);
+  return null;
+}
+
+// A page loaded in a tab that waits for a fill: its own new tab, or the next page of a two-page login.
+api.tabs.onUpdated.addListener((tabId, change, tab) => {
+  if (change.status !== "complete") return;
+  const entry = armedSite(tabId);
+  if (!entry) return;
+  void fillFrame(tab, 0, tab.url, entry.site, { quietWithoutAccess: true });
+});
+api.tabs.onRemoved.addListener((tabId) => {
+  armed.delete(tabId);
+  lastSubmit.delete(tabId);
+});
+
+// "Fill login": the site stored for this page (the host asks the user when several match), or the site a
+// fill on this tab has just started with.
+async function fillLogin(tab, frameId, frameUrl) {
+  if (!tab || tab.id === undefined) return;
+  const pageUrl = frameUrl || tab.url;
+  if (!pageUrl) {
+    showNote("this page cannot be filled", tab.id, "–");
+    return;
+  }
+  let site = null;
+  const entry = armedSite(tab.id);
+  if (entry) {
+    site = entry.site;
+  } else {
+    const reply = await HostPort.send({ type: "fill", window: tab.windowId, address: pageUrl });
+    if (reply.type === "error") {
+      showNote(reply.message || reply.error, tab.id, "!");
+      return;
+    }
+    if (reply.result === "no-match") {
+      showNote("no stored login for this page", tab.id, "–");
+      return;
+    }
+    if (reply.result !== "site") return; // the user closed the menu
+    site = reply.site;
+  }
+  await fillFrame(tab, frameId, pageUrl, site, {});
+}
+
+async function fillFrame(tab, frameId, frameUrl, site, { quietWithoutAccess }) {
+  if (!frameUrl) {
+    if (quietWithoutAccess) showNote(`press Alt+Shift+L to fill the login of ${site}`, tab.id, "…");
+    return;
+  }
+  const release = { type: "release", window: tab.windowId, site, address: frameUrl };
+  if (frameId !== 0 && tab.url) release.top = tab.url;
+  const reply = await HostPort.send(release);
+  if (reply.type !== "values") {
+    if (reply.error === "logged-off") showNote("not filled: nobody is logged on", tab.id, "!");
+    else if (reply.error === "declined") showNote("not filled", tab.id, "");
+    else if (reply.error === "mismatch") armed.delete(tab.id);
+    else showNote(reply.message || reply.error, tab.id, "!");
+    return;
+  }
+  const allowSubmit = reply.autoSend === "1" && !(Date.now() - (lastSubmit.get(tab.id) || 0) < SUBMIT_PAUSE_MS);
+  let outcome;
+  try {
+    const results = await api.scripting.executeScript({
+      target: { tabId: tab.id, frameIds: [frameId] },
+      func: fillLoginForm,
+      args: [reply.fields, allowSubmit, new URL(frameUrl).origin],
+    });
+    outcome = results && results[0] && results[0].result;
+  } catch (problem) {
+    // No access to this tab: the extension has none of its own, only what a user action grants.
+    showNote(`press Alt+Shift+L to fill the login of ${site}`, tab.id, "…");
+    arm(tab.id, site, false);
+    return;
+  }
+  if (!outcome || outcome.error) {
+    showNote("the page changed before it could be filled", tab.id, "!");
+    return;
+  }
+  if (outcome.submitted) lastSubmit.set(tab.id, Date.now());
+  if (outcome.passwordPending) {
+    // A two-page login: the password page fills without a second choice.
+    arm(tab.id, site, false);
+    showNote(outcome.filled ? `filled ${site}; the password follows on the next page` : `no login form for ${site}`,
+      tab.id, outcome.filled ? "" : "–");
+    return;
+  }
+  armed.delete(tab.id);
+  showNote(outcome.filled ? "" : `no login form for ${site}`, tab.id, outcome.filled ? "" : "–");
+}
+
+api.commands.onCommand.addListener(async (command, tab) => {
+  if (command !== "fill-login") return;
+  if (!tab) [tab] = await api.tabs.query({ active: true, currentWindow: true });
+  await fillLogin(tab, 0, null);
+});
+
+async function addContextMenu() {
+  await api.contextMenus.removeAll();
+  api.contextMenus.create({ id: "fill-login", title: "Fill login", contexts: ["editable"] });
+}
+api.contextMenus.onClicked.addListener(async (info, tab) => {
+  if (info.menuItemId !== "fill-login") return;
+  const frameId = info.frameId || 0;
+  await fillLogin(tab, frameId, frameId === 0 ? tab.url || info.pageUrl : info.frameUrl);
+});
+
+api.runtime.onStartup.addListener(() => void HostPort.connect());
+api.runtime.onInstalled.addListener(() => {
+  void addContextMenu();
+  HostPort.connect();
+});
+HostPort.connect();

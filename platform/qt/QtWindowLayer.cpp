@@ -231,8 +231,19 @@ int QtWindowLayer::TrackPopupMenu(const PopupMenuRequest& request)
     return chosen ? chosen->data().toInt() : 0;
 }
 
-void QtWindowLayer::OpenAddress(WindowHandle, const std::u16string& address)
+void QtWindowLayer::OpenAddress(WindowHandle owner, const std::u16string& address)
 {
+    // An owner window that opens addresses itself (a browser host's frame, "bool openAddress(QString)") is asked
+    // first: the address then opens in the browser that asked rather than in the desktop's default one.
+    if (QWidget* widget = ToWidget(owner)) {
+        if (widget->metaObject()->indexOfMethod("openAddress(QString)") >= 0) {
+            bool taken = false;
+            QMetaObject::invokeMethod(widget, "openAddress", Qt::DirectConnection, Q_RETURN_ARG(bool, taken),
+                                      Q_ARG(QString, QString::fromStdU16String(address)));
+            if (taken)
+                return;
+        }
+    }
     // As with the system's handler, the result is not looked at.
     static_cast<void>(platform::OpenAddress(address));
 }

@@ -22,6 +22,10 @@
 #include "OrvantaVersion.h"
 #include "browserhost/BrowserIds.h"
 #include "browserhost/FrameReader.h"
+#include "core/Base64.h"
+#include "core/FieldList.h"
+#include "core/SessionKeyMapping.h"
+#include "core/SiteTable.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "toolbarbutton/QuickpickIds.h"
@@ -34,6 +38,8 @@ namespace {
 using browserhost::EncodeFrame;
 
 const std::string kHost = ORVANTA_BIN_DIR "/quickpick-host";
+// The caller argument Chromium passes: our extension's origin.
+const std::string kChromiumCaller = "chrome-extension://" + std::string(browserhost::kChromiumExtensionId) + "/";
 
 struct HostRun {
     std::string output;
@@ -189,7 +195,7 @@ TEST_F(ProtocolTest, RepliesFrameByFrame)
             Register();
             registered = true;
         }
-        const HostRun run = RunWithInput({kHost}, c.input);
+        const HostRun run = RunWithInput({kHost, kChromiumCaller}, c.input);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
         EXPECT_EQ(run.output, Frames(c.replies));
     }
@@ -206,7 +212,7 @@ TEST_F(ProtocolTest, AnswersWhileTheStreamStaysOpenAndEndsWithIt)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    char* args[] = {const_cast<char*>(kHost.c_str()), nullptr};
+    char* args[] = {const_cast<char*>(kHost.c_str()), const_cast<char*>(kChromiumCaller.c_str()), nullptr};
     pid_t pid = -1;
     ASSERT_EQ(posix_spawn(&pid, args[0], &actions, nullptr, args, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -255,7 +261,7 @@ TEST_F(ProtocolTest, ExtensionIdsAndHostManifests)
     const auto firefox = ReadJson(ORVANTA_SOURCE_DIR "/browserhost/extensions/firefox/manifest.json");
     EXPECT_EQ(firefox.value("browser_specific_settings").toObject().value("gecko").toObject().value("id").toString(),
               QString::fromLatin1(browserhost::kFirefoxExtensionId.data(), browserhost::kFirefoxExtensionId.size()));
-    QFile script(ORVANTA_SOURCE_DIR "/browserhost/extensions/background.js");
+    QFile script(ORVANTA_SOURCE_DIR "/browserhost/extensions/port.js");
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     EXPECT_TRUE(script.readAll().contains(
         "\"" + QByteArray(browserhost::kHostName.data(), browserhost::kHostName.size()) + "\""));
@@ -291,7 +297,8 @@ TEST_F(ProtocolTest, ExtensionIdsAndHostManifests)
     EXPECT_TRUE(WIFEXITED(uninstall.status) && WEXITSTATUS(uninstall.status) == 0);
     for (const auto& m : manifests)
         EXPECT_FALSE(std::filesystem::exists(m.file)) << m.file;
-    const HostRun run = RunWithInput({kHost}, Frames({R"({"type":"open","window":1,"appVersion":""})"}));
+    const HostRun run =
+        RunWithInput({kHost, kChromiumCaller}, Frames({R"({"type":"open","window":1,"appVersion":""})"}));
     EXPECT_EQ(run.output, Frames({kNotRegistered + R"("window":1})"}));
 }
 
@@ -393,6 +400,176 @@ TEST(ExtensionManifests, CarryTheProjectVersion)
         const auto manifest = ReadJson(std::string(ORVANTA_BIN_DIR "/extensions/") + browser + "/manifest.json");
         EXPECT_EQ(manifest.value("version").toString(), QStringLiteral(ORVANTA_VERSION)) << browser;
     }
+}
+
+// Filling: the sites stored in a real vault while a session key is published (this process holds the block, as
+// the tray agent would), the host's answers to fill and release as exact frames. Offscreen, a question for the
+// user (several matches, an unencrypted page, a frame of another origin) is answered with a refusal.
+class FillProtocolTest : public ProtocolTest {
+protected:
+    void SetUp() override
+    {
+        block_ = SessionKeyMapping::Create();
+        ASSERT_TRUE(block_);
+        const std::uint8_t key[16] = {0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98,
+                                      0xa9, 0xba, 0xcb, 0xdc, 0xed, 0xfe, 0x0f, 0x10};
+        ASSERT_TRUE(SessionKeyMapping::Publish(key));
+        SiteTable table;
+        table.Open();
+        table.Load(u"");
+        const FieldList bank = {u"text", u"user", u"alice", u"password", u"pass", u"s3cret\"q\\", u"submit", u"go",
+                                u"Log in"};
+        const FieldList mail = {u"text", u"login", u"bob", u"password", u"pw", u"hunter2"};
+        ASSERT_TRUE(table.InsertEntry(u"Bank", u"https://bank.example/login", u"1", Plain(bank)));
+        ASSERT_TRUE(table.InsertEntry(u"Mail", u"https://mail.example/", u"0", Plain(mail)));
+        ASSERT_TRUE(table.InsertEntry(u"Mail inbox", u"https://mail.example/inbox", u"0", Plain(mail)));
+        ASSERT_TRUE(table.InsertEntry(u"Plain", u"http://plain.example/", u"0", Plain(mail)));
+        ASSERT_TRUE(table.InsertEntry(u"Local", u"http://127.0.0.1:8000/", u"0", Plain(mail)));
+    }
+
+    static std::u16string Plain(const FieldList& list)
+    {
+        std::uint8_t buffer[SiteTable::kValueBufferSize];
+        std::size_t length = 0;
+        EXPECT_TRUE(EncodeFieldList(list, buffer, sizeof buffer, length));
+        return platform::FromAnsi(Base64Encode(buffer, length));
+    }
+
+    static std::string Release(const std::string& site, const std::string& address, const std::string& top = {})
+    {
+        return R"({"type":"release","window":3,"site":")" + site + R"(","address":")" + address + "\"" +
+               (top.empty() ? "" : R"(,"top":")" + top + "\"") + "}";
+    }
+
+    SessionKeyMapping::Handle block_;
+};
+
+const std::string kBankValues =
+    R"({"autoSend":"1","fields":[{"name":"user","type":"text","value":"alice"},)"
+    R"({"name":"pass","type":"password","value":"s3cret\"q\\"},{"name":"go","type":"submit","value":"Log in"}],)"
+    R"("site":"Bank","type":"values","window":3})";
+
+std::string ErrorFrame(const std::string& code, const std::string& message)
+{
+    return R"({"error":")" + code + R"(","message":")" + message + R"(","type":"error","window":3})";
+}
+
+TEST_F(FillProtocolTest, FillAndReleaseAnswerFrameByFrame)
+{
+    const std::string log = home_.Root() + "/host.log";
+    ::setenv("ORVANTA_HOST_LOG", log.c_str(), 1);
+    const Case cases[] = {
+        {"which site belongs to a page",
+         false,
+         Frames({R"({"type":"fill","window":3,"address":"https://www.bank.example/start?x=1"})",
+                 R"({"type":"fill","window":3,"address":"https://other.example/"})",
+                 R"({"type":"fill","window":3,"address":"http://bank.example/login"})",
+                 R"({"type":"fill","window":3,"address":"javascript:'https://bank.example/'"})",
+                 R"({"type":"fill","window":3,"address":"http://127.0.0.1:8000/login"})",
+                 R"({"type":"fill","window":3,"address":"http://127.0.0.1:8001/login"})",
+                 R"({"type":"fill","window":3,"address":"https://mail.example/inbox/1"})",
+                 R"({"type":"fill","window":3})"}),
+         {R"({"result":"site","site":"Bank","type":"fill","window":3})",
+          R"({"result":"no-match","type":"fill","window":3})", R"({"result":"no-match","type":"fill","window":3})",
+          R"({"result":"no-match","type":"fill","window":3})",
+          R"({"result":"site","site":"Local","type":"fill","window":3})",
+          R"({"result":"no-match","type":"fill","window":3})",
+          ErrorFrame("no-display", "There is no display to show the menu on."),
+          ErrorFrame("bad-message", "The message has no address.")}},
+        {"values only for a frame the site's address matches",
+         false,
+         Frames({Release("Bank", "https://bank.example/login?next=%2F"), Release("Bank", "https://evil.example/login"),
+                 Release("Bank", "http://bank.example/login"), Release("Bank", "https://bank.example.evil.test/"),
+                 Release("Nobody", "https://bank.example/login"),
+                 Release("Bank", "https://bank.example/login", "https://evil.example/"),
+                 Release("Bank", "https://bank.example/", "https://bank.example/other"),
+                 Release("Plain", "http://plain.example/"), Release("Local", "http://127.0.0.1:8000/"),
+                 R"({"type":"release","window":3,"address":"https://bank.example/"})"}),
+         {kBankValues, ErrorFrame("mismatch", "The page does not belong to the site."),
+          ErrorFrame("mismatch", "The page does not belong to the site."),
+          ErrorFrame("mismatch", "The page does not belong to the site."),
+          ErrorFrame("unknown-site", "The vault holds no site of that name."),
+          ErrorFrame("declined", "Not filled: the frame is not of the page's origin."), kBankValues,
+          ErrorFrame("declined", "Not filled: the page is not encrypted."),
+          R"({"autoSend":"0","fields":[{"name":"login","type":"text","value":"bob"},)"
+          R"({"name":"pw","type":"password","value":"hunter2"}],"site":"Local","type":"values","window":3})",
+          ErrorFrame("bad-message", "The message names no site.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = RunWithInput({kHost, kChromiumCaller}, c.input);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        EXPECT_EQ(run.output, Frames(c.replies));
+    }
+    // The log shows every reply, the values only by their lengths.
+    const std::string written = testing_support::ReadFile(log);
+    ::unsetenv("ORVANTA_HOST_LOG");
+    EXPECT_NE(written.find(R"j("value":"(5 characters)")j"), std::string::npos) << written;
+    for (const char* secret : {"alice", "s3cret", "hunter2", "bob"})
+        EXPECT_EQ(written.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(FillProtocolTest, OnlyOurExtensionsAreAnswered)
+{
+    const std::string fill = Frames({R"({"type":"fill","window":3,"address":"https://bank.example/"})"});
+    const std::string refused = Frames(
+        {R"({"error":"refused","message":"This host answers only the Orvanta extensions.","type":"error"})"});
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool answered;
+    } callers[] = {
+        {"Chromium, our origin", {kHost, kChromiumCaller}, true},
+        {"Firefox, our add-on", {kHost, "/home/u/.mozilla/native-messaging-hosts/org.orvanta.quickpick.json",
+                                 std::string(browserhost::kFirefoxExtensionId)}, true},
+        {"no caller", {kHost}, false},
+        {"another extension's origin", {kHost, "chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/"}, false},
+        {"our id without the origin's form", {kHost, std::string(browserhost::kChromiumExtensionId)}, false},
+        {"another add-on", {kHost, "/path/manifest.json", "other@example.org"}, false},
+        {"our add-on id in the wrong place", {kHost, std::string(browserhost::kFirefoxExtensionId)}, false},
+    };
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = RunWithInput(c.args, fill);
+        if (c.answered) {
+            EXPECT_EQ(run.output, Frames({R"({"result":"site","site":"Bank","type":"fill","window":3})"}));
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+        } else {
+            EXPECT_EQ(run.output, refused);
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+        }
+    }
+}
+
+TEST_F(FillProtocolTest, LoggedOffRunsTheLogonToolFirst)
+{
+    // The host in a program folder of its own, beside a stand-in logon tool whose exit code the case chooses.
+    const std::filesystem::path folder = home_.Root() + "/programs";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kHost, folder / "quickpick-host");
+    std::filesystem::copy_file(ORVANTA_TEST_BIN_DIR "/test_child", folder / "Unlocker");
+    const std::string host = (folder / "quickpick-host").string();
+    ASSERT_TRUE(SessionKeyMapping::Clear());
+    const struct {
+        const char* name;
+        const char* exitCode;
+        std::string reply;
+    } cases[] = {
+        {"the logon fails", "1", ErrorFrame("logged-off", "Nobody is logged on: the logon did not succeed.")},
+        // Exit code 0 from a tool that published nothing: the values still cannot be read.
+        {"the logon says yes but publishes nothing", "0", ErrorFrame("logged-off", "Nobody is logged on.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::setenv("ORVANTA_TEST_EXIT_Unlocker", c.exitCode, 1);
+        const HostRun run = RunWithInput({host, kChromiumCaller}, Frames({Release("Bank", "https://bank.example/")}));
+        EXPECT_EQ(run.output, Frames({c.reply}));
+    }
+    ::unsetenv("ORVANTA_TEST_EXIT_Unlocker");
+    // Matching needs nobody logged on: it reads names and addresses only.
+    const HostRun match = RunWithInput(
+        {host, kChromiumCaller}, Frames({R"({"type":"fill","window":3,"address":"https://bank.example/"})"}));
+    EXPECT_EQ(match.output, Frames({R"({"result":"site","site":"Bank","type":"fill","window":3})"}));
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 # The Orvanta button in a real browser under Xvfb, end to end: the suite installed for a throwaway user (library
 # registered, host manifests written), sites written by the real site table, the extension side-loaded into a
 # throwaway profile. The shortcut Alt+Shift+U opens the host's menu, sites in name order; choosing a site must
-# reach the desktop's https handler (a stand-in registered through the XDG defaults) with exactly that site's
-# address. A site added while the window is open is in its next menu. Then, with the sites deleted, a new
-# window's button shows an empty menu that opens nothing.
+# send its stored address back to the browser (the desktop's https handler, a stand-in registered through the
+# XDG defaults, gets nothing). A site added while the window is open is in its next menu. Then, with the sites
+# deleted, a new window's button shows an empty menu that opens nothing.
 # Usage: browser_e2e.sh chromium|firefox <program folder> <site_favorites> [folder for screenshots]
 set -euo pipefail
 browser=$1 bin=$2 favorites_tool=$3 shots=${4:-}
@@ -157,11 +157,13 @@ show_menu || fail "the menu did not show"
 step "menu shown"
 [ -n "$shots" ] && import -window root "$shots/$browser-menu.png"
 choose 1
-await 10 test -s "$opened" || fail "the address handler received nothing"
+# The chosen site goes back to this browser (a new tab at its stored address, without the shortcut's checksum),
+# not to the desktop's handler.
+visited() { grep -qF "quickpick-host: reply {\"type\":\"clicked\",\"visit\":{\"address\":\"$1\",\"site\":\"$2\"}" "$ORVANTA_HOST_LOG"; }
+await 10 visited https://mail.example/ Mail || fail "the host did not send Mail back to the browser"
 await 10 no_menu || fail "the menu stayed open"
-step "address received"
-expected=$(sed -n 's/^URL=//p' "$shortcuts/Mail.url" | tr -d '\r')
-[ "$(cat "$opened")" = "$expected" ] || fail "handler got '$(cat "$opened")', expected '$expected' (Mail)"
+step "site sent back to the browser"
+[ ! -s "$opened" ] || fail "the desktop's handler got '$(cat "$opened")'"
 await 10 has_replies clicked 1 || fail "no reply to the click"
 
 # A site added while the window is open is in the very next menu of the same window, in its place by name.
@@ -169,11 +171,9 @@ await 10 has_replies clicked 1 || fail "no reply to the click"
 show_menu || fail "the menu did not show again"
 [ -n "$shots" ] && import -window root "$shots/$browser-menu-added.png"
 choose 1
-opened_lines() { [ "$(wc -l <"$opened")" -ge "$1" ]; }
-await 10 opened_lines 2 || fail "the address handler received nothing for the added site"
+await 10 visited https://library.example/ library || fail "the host did not send the added site back"
 await 10 no_menu || fail "the menu stayed open"
-expected=$(sed -n 's/^URL=//p' "$shortcuts/library.url" | tr -d '\r')
-[ "$(tail -n 1 "$opened")" = "$expected" ] || fail "handler got '$(tail -n 1 "$opened")', expected '$expected' (library)"
+[ ! -s "$opened" ] || fail "the desktop's handler got '$(cat "$opened")'"
 await 10 has_replies clicked 2 || fail "no reply to the second click"
 step "the added site was in the next menu"
 
@@ -189,7 +189,8 @@ show_menu || fail "the empty menu did not show"
 xdotool key Escape
 await 10 no_menu || fail "the empty menu stayed open"
 await 10 has_replies clicked 3 || fail "no reply to the third click"
-[ "$(wc -l <"$opened")" -eq 2 ] || fail "the empty menu opened something: $(cat "$opened")"
+[ ! -s "$opened" ] || fail "the empty menu opened something: $(cat "$opened")"
+[ "$(grep -c '"visit"' "$ORVANTA_HOST_LOG")" -eq 2 ] || fail "the empty menu sent something back to the browser"
 if grep -q 'quickpick-host: reply {"error"' "$ORVANTA_HOST_LOG"; then fail "the host answered with an error"; fi
 step "empty menu opened nothing"
-echo "$browser: the menus opened $(tr '\n' ' ' <"$opened"); the empty menu opened nothing"
+echo "$browser: the menus sent Mail and the added site back to the browser; the empty menu opened nothing"

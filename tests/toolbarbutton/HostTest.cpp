@@ -263,6 +263,71 @@ TEST_F(HostTest, ListsTheMirroredSitesAndOpensTheChosenOne)
     EXPECT_TRUE(LibraryFromRegistry().empty());
 }
 
+// A browser host whose frame window opens addresses itself (as quickpick-host does for its extension): the
+// chosen web address goes to the frame, and the desktop's handler is not asked.
+class AddressTakingFrame : public QWidget {
+    Q_OBJECT
+public:
+    QStringList taken;
+    bool take = true;
+    Q_INVOKABLE bool openAddress(const QString& address)
+    {
+        taken << address;
+        return take;
+    }
+};
+
+TEST_F(HostTest, AFrameThatOpensAddressesGetsTheChosenOne)
+{
+    ASSERT_TRUE(getClassObject);
+    const auto favorites = platform::FavoritesFolder();
+    ASSERT_TRUE(favorites);
+    SetShortcutRoot(*favorites);
+    SSO_SHELL_WRAPPER::CFavorite favorite{std::u16string(ShortcutFolderName)};
+    ASSERT_TRUE(favorite.AddShortcut(u"Bank", MakeShortcutUrl(u"https://bank.example/login?a=1", u"Bank")));
+    const std::string bin = home.Root() + "/bin";
+    const std::string opened = home.Root() + "/opened.txt";
+    testing_support::WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + opened + "'\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+
+    AddressTakingFrame frame;
+    quickpick_test::BrowserSetup setup;
+    setup.frame = reinterpret_cast<platform::WindowHandle>(static_cast<QWidget*>(&frame));
+    auto site = com::Object<com::IServiceProvider>::Make<quickpick_test::FakeSite>(setup);
+    com::Ptr<com::IObjectWithSite> button;
+    ASSERT_EQ(Factory()->CreateInstance(nullptr, com::IObjectWithSite::uuid, reinterpret_cast<void**>(button.Put())),
+              com::S_OK);
+    ASSERT_EQ(button->SetSite(site.Get()), com::S_OK);
+    auto target = com::Ptr<com::IOleCommandTarget>::QueryFrom(button.Get());
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            chooser.stop();
+            menu->setActiveAction(menu->actions().value(0));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+        }
+    });
+    chooser.start(10);
+    EXPECT_EQ(target->Exec(nullptr, 0, 0, nullptr, nullptr), com::S_OK);
+    const QString shortcut = QStringLiteral("https://bank.example/login?a=1?%1").arg(NameChecksum(u"Bank"));
+    EXPECT_EQ(frame.taken, QStringList{shortcut});
+
+    // A frame that declines leaves the address to the desktop's handler.
+    frame.take = false;
+    chooser.start(10);
+    EXPECT_EQ(target->Exec(nullptr, 0, 0, nullptr, nullptr), com::S_OK);
+    const bool arrived = testing_support::WaitFor([&] { return std::filesystem::exists(opened); });
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(frame.taken.size(), 2);
+    EXPECT_TRUE(testing_support::WaitFor(
+        [&] { return testing_support::ReadFile(opened) == shortcut.toStdString() + "\n"; }));
+    EXPECT_EQ(button->SetSite(nullptr), com::S_OK);
+}
+
 TEST_F(HostTest, ARelativeLibraryPathIsRegisteredAsTheFullPath)
 {
     const auto relative = std::filesystem::relative(kLibrary, std::filesystem::current_path());
@@ -278,3 +343,5 @@ TEST_F(HostTest, RegsvrExitCodes)
 }
 
 } // namespace
+
+#include "HostTest.moc"
