@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/DbConnection.h"
+#include "platform/Text.h"
 #include "tests/cli/CliHarness.h"
 #include "tests/helpers/TempHome.h"
 
@@ -297,6 +299,21 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
     WriteFile(other.File("in.csv"), written);
     EXPECT_EQ(Orvanta({"import", other.File("in.csv")}).code, 0);
     EXPECT_EQ(Orvanta({"ls", "-l"}).out, listing);
+
+    // A site whose value cannot be decrypted is left out of an export, counted, and the exit code says so.
+    {
+        sqlite3x::DbConnection db;
+        db.Open(platform::FromNative(other.File("home/Documents/Orvanta/Orvanta.dbx")));
+        db.Execute("update Ledger set SSO_VALUE='AAAA' where SSO_NAME='small';");
+    }
+    const Outcome damaged =
+        Orvanta({"export", "--format", "keepass-xml", "--confirm-plaintext", other.File("out.xml")});
+    EXPECT_EQ(damaged.code, 2);
+    EXPECT_NE(damaged.err.find("exported 10 sites to " + other.File("out.xml") +
+                               " (KeePass XML); left out 1 that cannot be decrypted"),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_EQ(ReadFile(other.File("out.xml")).find("small.example"), std::string::npos);
 }
 
 } // namespace
