@@ -3,13 +3,20 @@
 #include <QApplication>
 #include <QCursor>
 #include <QShowEvent>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 
 #include "agent/WardenLinks.h"
 #include "core/LaunchTool.h"
+#include "core/SecuritySettings.h"
 #include "core/VaultPaths.h"
+#include "platform/CommandChannel.h"
+#include "platform/DesktopSession.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "ui/Resources.h"
 
@@ -78,7 +85,130 @@ bool CWardenDlg::OnInitDialog()
         trayIcon_.RemoveIcon();
         throw;
     }
+    ListenForCommands();
+    WatchDesktop();
+    QTimer::singleShot(kTrayWaitMs, this, [this] { SayWhenNoTray(); });
+    if (startCommand_)
+        QTimer::singleShot(0, this, [this] { OnDesktopCommand(*startCommand_); });
     return true;
+}
+
+void CWardenDlg::ListenForCommands()
+{
+    std::string whyNot;
+    channel_ = platform::CommandChannel::Listen(WardenCommands::kChannelName, whyNot);
+    // Without the channel (another agent has it, or a file that is not ours sits in its place) this agent runs
+    // as before: its icon and its own menu still work.
+    if (!channel_)
+        return;
+    channelNotifier_ = std::make_unique<QSocketNotifier>(channel_->Descriptor(), QSocketNotifier::Read);
+    connect(channelNotifier_.get(), &QSocketNotifier::activated, this, [this] { OnCommandWaiting(); });
+}
+
+void CWardenDlg::OnCommandWaiting()
+{
+    const auto word = channel_->Accept();
+    if (!word)
+        return;
+    // A word this agent does not know (a newer program's) does nothing.
+    if (const auto command = WardenCommands::FromWord(*word))
+        OnDesktopCommand(*command);
+}
+
+void CWardenDlg::OnDesktopCommand(WardenCommands::Command command)
+{
+    using WardenCommands::Command;
+    switch (command) {
+    case Command::ShowMenu:
+        ShowTrayMenu();
+        break;
+    case Command::Logon:
+        // Already logged on: nothing to do (the menu's item would log off instead).
+        if (!SessionKeyMapping::IsLoggedOn())
+            (void)LaunchTool(u"Unlocker.exe");
+        break;
+    case Command::Logoff:
+        LogOff();
+        break;
+    case Command::Edit:
+        OnCommand(ID_EDIT);
+        break;
+    case Command::Options:
+        OnCommand(ID_OPTIONS);
+        break;
+    }
+}
+
+void CWardenDlg::WatchDesktop()
+{
+    sessionWatch_ = platform::DesktopSessionWatch::Start([this](platform::SessionEnd end) { OnSessionEnd(end); });
+    idleTimer_.setSingleShot(true);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] { CheckIdle(); });
+    CheckIdle();
+}
+
+void CWardenDlg::OnSessionEnd(platform::SessionEnd end)
+{
+    // Read now: a change on the options page counts from the next event on.
+    const SecuritySettings settings = SecuritySettings::Read();
+    const bool wanted =
+        end == platform::SessionEnd::Suspending ? settings.logoffOnSuspend : settings.logoffOnLock;
+    if (wanted)
+        LogOff();
+}
+
+void CWardenDlg::CheckIdle()
+{
+    using std::chrono::milliseconds;
+    // The setting is looked at again at least this often, so that turning it on counts without a restart.
+    constexpr milliseconds kLongestWait{30000};
+    constexpr milliseconds kShortestWait{1000};
+    milliseconds wait = kLongestWait;
+    const std::uint32_t minutes = SecuritySettings::Read().idleLogoffMinutes;
+    if (minutes != 0) {
+        if (!idleClock_)
+            idleClock_ = platform::DesktopIdleClock::Open();
+        const milliseconds limit = std::chrono::minutes(minutes);
+        if (const auto idle = idleClock_->IdleTime()) {
+            if (*idle >= limit) {
+                if (SessionKeyMapping::IsLoggedOn())
+                    LogOff();
+            } else {
+                wait = std::min(wait, limit - *idle);
+            }
+        }
+    }
+    // Once the tip has shown the state, it follows logons made by the other tools too.
+    if (sessionStateShown_)
+        ShowSessionState();
+    idleTimer_.start(std::max(wait, kShortestWait));
+}
+
+void CWardenDlg::LogOff()
+{
+    if (SessionKeyMapping::IsLoggedOn())
+        SessionKeyMapping::Clear();
+    ShowSessionState();
+}
+
+void CWardenDlg::ShowSessionState()
+{
+    sessionStateShown_ = true;
+    trayIcon_.SetTip(SessionKeyMapping::IsLoggedOn() ? kTipLoggedOn : kTipLoggedOff);
+}
+
+void CWardenDlg::SayWhenNoTray()
+{
+    if (trayIcon_.IsDocked())
+        return;
+    const auto said =
+        platform::RegQueryValue(platform::Hive::CurrentUser, SecuritySettings::kKey, kNoTrayNoticeValue);
+    if (said && said->Number().value_or(0) != 0)
+        return;
+    // Recorded first: the notice is said once, also when the agent ends while it is shown.
+    (void)platform::RegSetValue(platform::Hive::CurrentUser, SecuritySettings::kKey, kNoTrayNoticeValue,
+                                platform::RegValue::Dword(1));
+    platform::ShowMessage(nullptr, kNoTrayNotice, kInformationCaption, platform::MsgIcon::Information);
 }
 
 void CWardenDlg::AddTrayIcon()
@@ -194,7 +324,7 @@ void CWardenDlg::OnLogon()
 {
     // The block is read again here: the menu's text may be out of date by now.
     if (SessionKeyMapping::IsLoggedOn())
-        SessionKeyMapping::Clear();
+        LogOff();
     else
         (void)LaunchTool(u"Unlocker.exe");
 }

@@ -69,6 +69,11 @@ bool ButtonHost::LoadButtonClass(std::string& reason)
         return false;
     }
     if (!library_) {
+        // Loading runs the library's constructors: only a file no one else can have put or changed there.
+        if (const std::string untrusted = platform::UntrustedLibraryReason(path); !untrusted.empty()) {
+            reason = "The registered Orvanta button library is not loaded: " + untrusted + ".";
+            return false;
+        }
         std::string error;
         library_ = platform::DynamicLibrary::Open(path, error);
         if (!library_) {
@@ -115,6 +120,11 @@ std::string ButtonHost::Open(const Request& request)
         Retire(known->second);
         buttons_.erase(known);
     }
+    if (buttons_.size() >= kMaxButtons)
+        return ErrorReply(error::kFailed,
+                          "Too many windows: the Orvanta button serves at most " + std::to_string(kMaxButtons) +
+                              " browser windows at once.",
+                          request.window);
     std::string reason;
     if (!LoadButtonClass(reason))
         return ErrorReply(error::kNotRegistered, reason, request.window);
@@ -161,6 +171,9 @@ std::string ButtonHost::Click(const Request& request)
     const auto target = com::Ptr<com::IOleCommandTarget>::QueryFrom(known->second.object.Get());
     if (!target)
         return ErrorReply(error::kFailed, "The Orvanta button takes no commands.", request.window);
+    // The button reads its sites when it is given its site. Given it again here, the menu shows the sites as
+    // they are now: one added or deleted by another tool since the window opened is in the very next menu.
+    known->second.object->SetSite(known->second.site.Get());
     const com::HRESULT result = target->Exec(nullptr, 0, 0, nullptr, nullptr);
     if (com::Failed(result))
         return ErrorReply(error::kFailed, "The Orvanta button failed (" + Hex(result) + ").", request.window);

@@ -18,6 +18,10 @@ namespace browserhost {
 
 class ButtonHost {
 public:
+    // Each button holds the site list of its own: a browser (or anything speaking for one) opening window after
+    // window must not grow the host without bound. An open past this many is answered with an error.
+    static constexpr std::size_t kMaxButtons = 64;
+
     // frame: the host's hidden top-level window, the frame every site reports. canShowMenus: false when the
     // host has no display, so that a click is answered with an error instead of a menu nobody can see.
     ButtonHost(platform::WindowHandle frame, bool canShowMenus) : frame_(frame), canShowMenus_(canShowMenus) {}

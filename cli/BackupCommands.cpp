@@ -21,9 +21,15 @@ int Export(const std::string& file)
     const auto result = VaultBackup::Export(table, In(file), FavoritesRoot());
     switch (result.outcome) {
     case VaultBackup::Outcome::Done:
-        std::cerr << "orvanta: exported " << result.written << " sites to " << file;
+        std::cerr << "orvanta: exported " << result.written << " sites to " << Shown(file);
         if (result.leftOut != 0) {
-            std::cerr << "; " << result.leftOut << " left out: they cannot be decrypted\n";
+            std::cerr << "; " << result.leftOut << " left out:";
+            if (result.leftOut != result.unfit)
+                std::cerr << ' ' << result.leftOut - result.unfit << " cannot be decrypted";
+            if (result.unfit != 0)
+                std::cerr << (result.leftOut != result.unfit ? "," : "") << ' ' << result.unfit
+                          << " hold a line break or \",\" that the backup file cannot carry";
+            std::cerr << '\n';
             return kVaultError;
         }
         std::cerr << '\n';
@@ -49,15 +55,22 @@ int Import(const std::string& file)
     SiteTable table;
     const auto result = VaultBackup::Import(table, In(file), FavoritesRoot());
     const auto summary = [&] {
-        std::cerr << "orvanta: imported " << result.written << " sites from " << file << ", skipped " << result.skipped
+        std::cerr << "orvanta: imported " << result.written << " sites from " << Shown(file) << ", skipped "
+                  << result.skipped
                   << " already in the vault, left out " << result.leftOut;
         if (result.withoutShortcut != 0)
             std::cerr << ", " << result.withoutShortcut << " without shortcut (line break in the address)";
+        if (result.shortcutsFailed != 0)
+            std::cerr << ", " << result.shortcutsFailed << " without shortcut (the file could not be written)";
         std::cerr << '\n';
     };
     switch (result.outcome) {
     case VaultBackup::Outcome::Done:
         summary();
+        if (result.shortcutsFailed != 0)
+            return Fail(kVaultError, std::to_string(result.shortcutsFailed) +
+                                         " shortcut files could not be written (is the disk full?); the sites are "
+                                         "stored");
         return result.leftOut == 0 ? kSuccess : Fail(kUserError, "some rows hold a value that is not valid");
     case VaultBackup::Outcome::BadRow:
         summary();
@@ -65,6 +78,9 @@ int Import(const std::string& file)
                                     " has fewer than four fields; the import stopped there");
     case VaultBackup::Outcome::ReadFailed:
         return Fail(kUserError, "cannot read " + file);
+    case VaultBackup::Outcome::TooLarge:
+        return Fail(kUserError, file + " is larger than " + std::to_string(VaultBackup::kMaxImportBytes >> 20) +
+                                    " MiB, the most an import reads; nothing was imported");
     case VaultBackup::Outcome::NotLoggedOn:
         return Fail(kUserError, "not logged on: run 'orvanta logon' first");
     case VaultBackup::Outcome::DatabaseError:

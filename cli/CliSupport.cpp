@@ -11,10 +11,73 @@
 
 namespace cli {
 
+namespace {
+
+bool IsControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
 int Fail(int code, const std::string& message)
 {
-    std::cerr << "orvanta: " << message << '\n';
+    std::cerr << "orvanta: " << Shown(message) << '\n';
     return code;
+}
+
+std::string Shown(const std::u16string& text)
+{
+    return Shown(Out(text));
+}
+
+std::string Shown(const std::string& utf8)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        // C1 controls are two bytes in UTF-8: C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            const auto code = static_cast<unsigned char>(utf8[++i]);
+            shown += "\\u00";
+            shown += kHex[code >> 4];
+            shown += kHex[code & 0xF];
+            continue;
+        }
+        if (!IsControl(byte)) {
+            shown += static_cast<char>(byte);
+            continue;
+        }
+        switch (byte) {
+        case '\r':
+            shown += "\\r";
+            break;
+        case '\n':
+            shown += "\\n";
+            break;
+        case '\t':
+            shown += "\\t";
+            break;
+        default:
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        }
+    }
+    return shown;
+}
+
+bool IsStorableText(const std::u16string& text)
+{
+    if (text.find(u"\",\"") != std::u16string::npos)
+        return false;
+    for (const char16_t c : text)
+        if (IsControl(c))
+            return false;
+    return true;
 }
 
 std::string Out(const std::u16string& text)
@@ -42,11 +105,18 @@ bool ReadSecret(const std::string& prompt, bool fromStdin, std::u16string& secre
         Fail(kUserError, "no terminal to read from: pass --password-stdin to read standard input");
         return false;
     }
-    if (!platform::ReadSecretLine(fromStdin ? std::string() : prompt, secret)) {
-        Fail(kUserError, "nothing to read on standard input");
+    switch (platform::ReadSecretLine(fromStdin ? std::string() : prompt, secret)) {
+    case platform::SecretLine::Read:
+        return true;
+    case platform::SecretLine::TooLong:
+        Fail(kUserError, "the line on standard input is too long: at most " +
+                             std::to_string(platform::kMaxSecretLine) + " bytes are read");
         return false;
+    case platform::SecretLine::Nothing:
+        break;
     }
-    return true;
+    Fail(kUserError, "nothing to read on standard input");
+    return false;
 }
 
 std::u16string VaultPath()
@@ -66,7 +136,8 @@ std::u16string FavoritesRoot()
 void LoadTable(SiteTable& table)
 {
     table.Open();
-    table.Load(FavoritesRoot());
+    // The commands read the table, or change one site and its own shortcut: none rewrites the whole mirror.
+    table.LoadForReading(FavoritesRoot());
 }
 
 } // namespace cli

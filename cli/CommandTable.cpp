@@ -7,7 +7,7 @@ namespace cli {
 const std::vector<CliCommand>& CommandTable()
 {
     static const std::vector<CliCommand> table = {
-        StatusCommand(), LogonCommand(), LogoffCommand(), ListCommand(),   ShowCommand(),
+        StatusCommand(), LogonCommand(),  LogoffCommand(), ListCommand(),   ShowCommand(),
         AddCommand(),    RemoveCommand(), ExportCommand(), ImportCommand(),
     };
     return table;

@@ -11,6 +11,7 @@
 #include "cli/BashCompletion.h"
 #include "cli/CommandTable.h"
 #include "core/DatabaseError.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ int OrvantaCli::Run(int argc, char** argv)
         parser->footer("Exit status: 0 success, 1 a user error, 2 a vault or database error. See orvanta --help.");
         runners.emplace(parser, command.declare(*parser));
     }
+
+    // An argument is never acted on in part: converting it would drop the invalid bytes and name another site or
+    // file.
+    for (int i = 1; i < argc; ++i)
+        if (!platform::IsValidUtf8(argv[i]))
+            return cli::Fail(kUserError, "argument " + std::to_string(i) + " is not valid UTF-8; nothing was done");
 
     // Made at build time from the same table; not a command, so --help does not list it.
     if (argc == 2 && std::strcmp(argv[1], "--bash-completion") == 0) {

@@ -7,6 +7,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "core/MasterKeyStore.h"
+#include "core/SecuritySettings.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
 #include "platform/SafeFile.h"
@@ -35,11 +36,18 @@ int Status()
         table.Close();
     }
     const bool agent = SessionKeyMapping::IsHeld();
-    std::cout << "vault: " << Out(vault) << (exists ? "" : " (not created yet)") << '\n'
+    std::cout << "vault: " << Shown(vault) << (exists ? "" : " (not created yet)") << '\n'
               << "master key: " << (hasKey ? "set" : "not set") << '\n'
               << "tray agent: " << (agent ? "running" : "not running") << '\n'
               << "logged on: " << (SessionKeyMapping::IsLoggedOn() ? "yes" : "no") << '\n'
               << "sites: " << sites << '\n';
+    const SecuritySettings security = SecuritySettings::Read();
+    std::cout << "log off on screen lock: " << (security.logoffOnLock ? "yes" : "no") << '\n'
+              << "log off before suspend: " << (security.logoffOnSuspend ? "yes" : "no") << '\n'
+              << "log off when idle: "
+              << (security.idleLogoffMinutes == 0 ? std::string("no")
+                                                  : "after " + std::to_string(security.idleLogoffMinutes) + " minutes")
+              << '\n';
     return kSuccess;
 }
 

@@ -28,7 +28,7 @@ int List(bool longForm)
         std::u16string siteName, siteUrl;
         table.GetSite(index, siteName, siteUrl);
         if (!longForm) {
-            std::cout << Out(siteName) << '\n';
+            std::cout << Shown(siteName) << '\n';
             continue;
         }
         std::u16string userName, password;
@@ -36,7 +36,8 @@ int List(bool longForm)
         SecureWipe(password);
         if (!read)
             ++failed;
-        std::cout << Out(siteName) << '\t' << Out(siteUrl) << '\t' << (read ? Out(userName) : "(cannot be decrypted)")
+        std::cout << Shown(siteName) << '\t' << Shown(siteUrl) << '\t'
+                  << (read ? Shown(userName) : "(cannot be decrypted)")
                   << '\n';
     }
     table.Close();
@@ -59,10 +60,10 @@ int Show(const std::string& name, bool showPassword)
     ScopedWipe wipe(password);
     if (!table.GetCredentials(index, siteName, userName, password))
         return Fail(kVaultError, "the values of '" + name + "' cannot be decrypted");
-    std::string shown = showPassword ? Out(password) : std::string(password.empty() ? 0 : 8, '*');
-    std::cout << "name: " << Out(siteName) << '\n'
-              << "url: " << Out(siteUrl) << '\n'
-              << "user: " << Out(userName) << '\n'
+    std::string shown = showPassword ? Shown(password) : std::string(password.empty() ? 0 : 8, '*');
+    std::cout << "name: " << Shown(siteName) << '\n'
+              << "url: " << Shown(siteUrl) << '\n'
+              << "user: " << Shown(userName) << '\n'
               << "password: " << shown << '\n';
     std::cout.flush();
     SecureWipe(shown);
@@ -78,6 +79,10 @@ int Add(const AddOptions& options)
 {
     if (options.name.empty())
         return Fail(kUserError, "a site needs a name");
+    for (const std::string* text : {&options.name, &options.url, &options.user})
+        if (!IsStorableText(In(*text)))
+            return Fail(kUserError, "a name, address or user name cannot hold control characters or \",\" (quote, "
+                                    "comma, quote)");
     if (const int code = CheckLoggedOn())
         return code;
     SiteTable table;
@@ -99,10 +104,13 @@ int Add(const AddOptions& options)
     std::u16string value = platform::FromAnsi(text);
     SecureWipe(text);
     ScopedWipe wipeValue(value);
-    if (!table.InsertEntry(In(options.name), In(options.url), u"0", value))
+    bool held = false;
+    if (!table.InsertEntry(In(options.name), In(options.url), u"0", value, &held))
         return Fail(kVaultError, "the site could not be stored");
+    if (held) // added by another program while the password was read
+        return Fail(kUserError, "a site named '" + options.name + "' exists already");
     table.Close();
-    std::cout << "Added " << options.name << ".\n";
+    std::cout << "Added " << Shown(options.name) << ".\n";
     return kSuccess;
 }
 
@@ -115,7 +123,7 @@ int Remove(const std::string& name)
     if (!table.DeleteEntry(In(name)))
         return Fail(kUserError, "no site named '" + name + "'");
     table.Close();
-    std::cout << "Removed " << name << ".\n";
+    std::cout << "Removed " << Shown(name) << ".\n";
     return kSuccess;
 }
 

@@ -25,7 +25,9 @@ DbTransaction::~DbTransaction()
 
 void DbTransaction::Begin()
 {
-    connection_.Execute("begin;");
+    // The write lock is taken here, not at the first write: what the transaction reads before it writes (a name
+    // check, a key check) cannot change under it, and two writers queue instead of both acting on a stale read.
+    connection_.Execute("begin immediate;");
     inTransaction_ = true;
 }
 

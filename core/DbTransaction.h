@@ -7,7 +7,8 @@ namespace sqlite3x {
 class DbCommand;
 class DbConnection;
 
-// Rolls back when destroyed while still in a transaction.
+// A write transaction: Begin takes the database's write lock at once (BEGIN IMMEDIATE), so every check read inside
+// it holds until the commit. Rolls back when destroyed while still in a transaction.
 class DbTransaction {
 public:
     explicit DbTransaction(DbConnection& connection, bool start = false);

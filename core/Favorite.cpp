@@ -46,17 +46,23 @@ namespace {
 
 // Every load rewrites every shortcut; one that already holds exactly these bytes is left as it is, so that a
 // large vault is not deleted and written anew, file by file, each time a tool opens it.
-bool WriteShortcut(const std::u16string& path, const std::u16string& url, const std::u16string* installDir)
+enum class ShortcutWrite { Written, NoShortcut, Failed };
+
+ShortcutWrite WriteShortcut(const std::u16string& path, const std::u16string& url, const std::u16string* installDir)
 {
     std::string bytes;
     if (!UrlFileBytes(url, bytes, installDir)) {
         RemoveFileIfPresent(path);
-        return false;
+        return ShortcutWrite::NoShortcut;
     }
     if (platform::FileHoldsExactly(path, bytes))
-        return true;
+        return ShortcutWrite::Written;
     RemoveFileIfPresent(path);
-    return platform::WriteFileNoFollow(path, bytes);
+    if (platform::WriteFileNoFollow(path, bytes))
+        return ShortcutWrite::Written;
+    // A full disk leaves a file made but not written: an empty or cut shortcut is worse than none.
+    RemoveFileIfPresent(path);
+    return ShortcutWrite::Failed;
 }
 
 } // namespace
@@ -88,20 +94,23 @@ bool CFavorite::AddShortcut(const std::u16string& name, const std::u16string& ur
     std::u16string folder;
     if (!IsPlainFileName(name) || !GetFolder(kFavoritesFolderId, folder))
         return false;
-    return WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, nullptr);
+    return WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, nullptr) == ShortcutWrite::Written;
 }
 
-void CFavorite::AddShortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
+std::size_t CFavorite::AddShortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
 {
     std::u16string folder;
     if (entries.empty() || !GetFolder(kFavoritesFolderId, folder))
-        return;
+        return 0;
     std::u16string installDir;
     if (!VaultPaths::ReadInstallDir(installDir))
         installDir.clear();
+    std::size_t failed = 0;
     for (const auto& [name, url] : entries)
-        if (IsPlainFileName(name))
-            static_cast<void>(WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, &installDir));
+        if (IsPlainFileName(name) &&
+            WriteShortcut(folder + name + std::u16string(kShortcutExtension), url, &installDir) == ShortcutWrite::Failed)
+            ++failed;
+    return failed;
 }
 
 bool CFavorite::RemoveShortcut(const std::u16string& name)

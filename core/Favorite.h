@@ -2,6 +2,7 @@
 // The shortcut mirror: one Internet shortcut file per site entry, "<name>.url", in the "Orvanta" sub-folder of
 // the user's Favorites folder. The files are derived data: written and removed by the site table, read only by
 // the toolbar button.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,8 +33,10 @@ public:
     // never becomes a path: it writes nothing and removes nothing.
     bool AddShortcut(const std::u16string& name, const std::u16string& url);
     bool RemoveShortcut(const std::u16string& name);
-    // AddShortcut for each (name, shortcut address) in order, the folders looked up once for all of them.
-    void AddShortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries);
+    // AddShortcut for each (name, shortcut address) in order, the folders looked up once for all of them. A file
+    // that cannot be written whole (a full disk) is removed again; answers how many of those there were (names
+    // and addresses that get no shortcut by rule are not counted).
+    std::size_t AddShortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries);
 
     // Removes every direct entry of the folder that is not a folder (symbolic links as links); sub-folders stay.
     // false when ShortcutRoot is empty or something could not be removed.

@@ -68,13 +68,22 @@ bool EncryptValue(const std::uint8_t* plain, std::size_t length, std::u16string&
     return true;
 }
 
-void Shortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
+// Inside a write transaction: whether the vault holds a row of `name` now.
+bool StoredNow(sqlite3x::DbConnection& db, const std::u16string& name)
+{
+    DbCommand command(db, std::u16string_view(u"select count(*) from Ledger where SSO_NAME=?;"));
+    command.BindText(1, name);
+    return command.QueryInt() != 0;
+}
+
+// Answers how many shortcut files could not be written.
+std::size_t Shortcuts(const std::vector<std::pair<std::u16string, std::u16string>>& entries)
 {
     std::vector<std::pair<std::u16string, std::u16string>> shortcuts;
     shortcuts.reserve(entries.size());
     for (const auto& [name, url] : entries)
         shortcuts.emplace_back(name, MakeShortcutUrl(url, name));
-    CFavorite(std::u16string(ShortcutFolderName)).AddShortcuts(shortcuts);
+    return CFavorite(std::u16string(ShortcutFolderName)).AddShortcuts(shortcuts);
 }
 
 void Shortcut(const std::u16string& name, const std::u16string& url)
@@ -88,11 +97,26 @@ void Shortcut(const std::u16string& name, const std::u16string& url)
 void SiteTable::Open()
 {
     db_.Open(VaultPaths::OpenableDatabasePath());
-    if (db_.QueryInt("select count(*) from sqlite_master where name='Ledger';") == 0)
-        db_.Execute("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
+    if (db_.QueryInt("select count(*) from sqlite_master where name='Ledger';") != 0)
+        return;
+    // Looked at again under the write lock: another program may have made it meanwhile.
+    sqlite3x::InTransaction(db_, [&] {
+        if (db_.QueryInt("select count(*) from sqlite_master where name='Ledger';") == 0)
+            db_.Execute("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
+    });
 }
 
 void SiteTable::Load(const std::u16string& favoritesRoot)
+{
+    static_cast<void>(Shortcuts(ReadRows(favoritesRoot)));
+}
+
+void SiteTable::LoadForReading(const std::u16string& favoritesRoot)
+{
+    static_cast<void>(ReadRows(favoritesRoot));
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> SiteTable::ReadRows(const std::u16string& favoritesRoot)
 {
     SetShortcutRoot(favoritesRoot);
     DbCommand command(db_, std::u16string_view(u"select * from Ledger;"));
@@ -106,7 +130,7 @@ void SiteTable::Load(const std::u16string& favoritesRoot)
         entries_.emplace(std::move(key), std::move(entry));
     }
     cursor_.reset();
-    Shortcuts(shortcuts);
+    return shortcuts;
 }
 
 void SiteTable::Close()
@@ -114,6 +138,7 @@ void SiteTable::Close()
     EndReading();
     batch_.reset();
     batchKey_.reset();
+    batchNames_.clear();
     pendingShortcuts_.clear();
     db_.Close();
 }
@@ -129,29 +154,40 @@ void SiteTable::BeginBatch()
         batch_.reset();
         throw;
     }
+    // The names stored now, read under the batch's write lock: another import that committed after this table was
+    // loaded is seen here, so its rows are not stored a second time.
+    batchNames_.clear();
+    {
+        DbCommand command(db_, std::u16string_view(u"select SSO_NAME from Ledger;"));
+        DbReader reader = command.OpenReader();
+        while (reader.Next())
+            batchNames_.insert(platform::FromAnsi(reader.GetText(0)));
+    }
     // One read of the session block for the whole batch; without a key every insert fails as it would alone.
     batchKey_.emplace();
     if (SessionKeyMapping::ReadSessionKey(batchKey_->data()) == 0)
         batchKey_.reset();
 }
 
-void SiteTable::CommitBatch()
+std::size_t SiteTable::CommitBatch()
 {
     if (!batch_)
-        return;
+        return 0;
     try {
         batch_->Commit();
     } catch (...) {
         batch_.reset(); // rolls back: the rows and their shortcuts never were
         batchKey_.reset();
+        batchNames_.clear();
         pendingShortcuts_.clear();
         throw;
     }
     batch_.reset();
     batchKey_.reset();
+    batchNames_.clear();
     auto pending = std::move(pendingShortcuts_);
     pendingShortcuts_.clear();
-    Shortcuts(pending);
+    return Shortcuts(pending);
 }
 
 void SiteTable::BeginReading()
@@ -255,11 +291,24 @@ bool SiteTable::UpdateCredentials(const std::u16string& name, const std::u16stri
     const auto found = entries_.find(name);
     if (found == entries_.end())
         return true;
+    // The value is read again under the write lock: another program may have changed or deleted the site since the
+    // load, and the new list must be made from what is stored, not from the cache.
+    DbTransaction transaction(db_, true);
+    std::u16string stored;
+    {
+        DbCommand command(db_, std::u16string_view(u"select SSO_VALUE from Ledger where SSO_NAME=? order by rowid "
+                                                   u"limit 1;"));
+        command.BindText(1, name);
+        DbReader reader = command.OpenReader();
+        if (!reader.Next())
+            return false; // deleted meanwhile: nothing to modify
+        stored = platform::FromAnsi(reader.GetText(0));
+    }
     std::u16string newValue;
     {
         ChainBuffer plain;
         std::size_t plainLength = 0;
-        if (!DecryptValue(found->second.value, plain, plainLength))
+        if (!DecryptValue(stored, plain, plainLength))
             return false;
         std::optional<FieldList> list = DecodeFieldList(plain.data(), plainLength);
         if (!list)
@@ -282,34 +331,54 @@ bool SiteTable::UpdateCredentials(const std::u16string& name, const std::u16stri
         if (!EncryptValue(serialised.data(), serialisedLength, newValue))
             return false;
     }
-
-    ExecuteInTransaction(db_, u"Update Ledger set SSO_VALUE=? where SSO_NAME=?;", [&](DbCommand& command) {
+    {
+        DbCommand command(db_, std::u16string_view(u"Update Ledger set SSO_VALUE=? where SSO_NAME=?;"));
         command.BindText(1, newValue);
         command.BindText(2, name);
-    });
+        command.Execute();
+    }
+    transaction.Commit();
     found->second.value = std::move(newValue);
     return true;
 }
 
 bool SiteTable::DeleteEntry(const std::u16string& name)
 {
+    // As every other change: without a logged-on session (a log-off while a window stays open) nothing goes.
+    if (!SessionKeyMapping::IsLoggedOn())
+        return false;
     const auto found = entries_.find(name);
     if (found == entries_.end())
         return false;
     entries_.erase(found);
     cursor_.reset();
 
-    ExecuteInTransaction(db_, u"Delete from Ledger where SSO_NAME=?;",
-                         [&](DbCommand& command) { command.BindText(1, name); });
-    static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).RemoveShortcut(name));
-    return true;
+    // Whether there was a row to delete is learnt under the write lock: another program may have deleted it since
+    // the load, and then this delete did nothing.
+    bool deleted = false;
+    sqlite3x::InTransaction(db_, [&] {
+        deleted = StoredNow(db_, name);
+        if (!deleted)
+            return;
+        DbCommand command(db_, std::u16string_view(u"Delete from Ledger where SSO_NAME=?;"));
+        command.BindText(1, name);
+        command.Execute();
+    });
+    if (deleted)
+        static_cast<void>(CFavorite(std::u16string(ShortcutFolderName)).RemoveShortcut(name));
+    return deleted;
 }
 
 bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
-                            const std::u16string& plainValue)
+                            const std::u16string& plainValue, bool* held)
 {
-    if (entries_.count(name) != 0)
+    if (held)
+        *held = false;
+    if (entries_.count(name) != 0 || (batch_ && batchNames_.count(name) != 0)) {
+        if (held)
+            *held = true;
         return true;
+    }
     std::u16string value;
     {
         std::string text = platform::ToAnsi(plainValue);
@@ -317,13 +386,26 @@ bool SiteTable::InsertEntry(const std::u16string& name, const std::u16string& ur
         std::size_t plainLength = 0;
         const bool decoded = FitsTextBuffer(text) && Base64Decode(text, plain.data(), plain.size(), plainLength);
         SecureWipe(text);
-        if (!decoded || !EncryptValue(plain.data(), plainLength, value, batchKey_ ? batchKey_->data() : nullptr))
+        // A value no reader could take apart is not stored: it would fail every later listing of the site.
+        std::optional<FieldList> list;
+        if (decoded)
+            list = DecodeFieldList(plain.data(), plainLength);
+        if (list)
+            SecureWipe(*list);
+        if (!list || !EncryptValue(plain.data(), plainLength, value, batchKey_ ? batchKey_->data() : nullptr))
             return false;
     }
 
     DbTransaction transaction(db_);
-    if (!batch_)
+    if (!batch_) {
         transaction.Begin();
+        // The cache is the load's view; under the write lock the vault itself says whether the name is new.
+        if (StoredNow(db_, name)) {
+            if (held)
+                *held = true;
+            return true;
+        }
+    }
     {
         DbCommand command(db_, std::u16string_view(u"insert into Ledger values(?,?,?,?);"));
         command.BindText(1, name);

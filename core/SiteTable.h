@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     // favoritesRoot: the user's Favorites folder, which becomes the shortcut root. Adds every row to the cache
     // (the first row of a name wins) and rewrites each row's shortcut (the last row of a name wins).
     void Load(const std::u16string& favoritesRoot);
+    // As Load, but the shortcut files are left as they are: for those that only read the table (a listing, an
+    // export), which must not cost a look at every shortcut file of a large vault. Later inserts and deletes still
+    // keep their own shortcut in step.
+    void LoadForReading(const std::u16string& favoritesRoot);
     void Close();
 
     // true when the entry at `index` exists and its value could be decrypted and read. `name` is set as soon as
@@ -40,16 +45,20 @@ public:
     // plainValue: Base64 of the decrypted serialised field list.
     bool GetExportEntry(int index, std::u16string& name, std::u16string& url, std::u16string& autoSend,
                         std::u16string& plainValue);
-    // true, changing nothing, for a name that is not loaded; false, changing nothing, when the value cannot be
-    // decrypted or the new list cannot be stored.
+    // true, changing nothing, for a name that is not loaded; false, changing nothing, when the site is no longer
+    // stored, its stored value cannot be decrypted or the new list cannot be stored. The value changed is the one
+    // stored when the change is made, read under the write lock.
     [[nodiscard]] bool UpdateCredentials(const std::u16string& name, const std::u16string& userName,
                                          const std::u16string& password);
-    // true when the name was loaded; every row of that name goes.
+    // true when the name was loaded and the vault still held it; every row of that name goes. false, changing
+    // nothing, when nobody is logged on.
     bool DeleteEntry(const std::u16string& name);
-    // plainValue: Base64 of an unencrypted serialised field list. A loaded name is left alone (true); the new row
-    // does not enter the cache.
+    // plainValue: Base64 of an unencrypted serialised field list; false, nothing stored, when it is not one. A name
+    // the vault holds is left alone (true, `held` set): a loaded name, or one found under the write lock (alone: a
+    // row of that name; in a batch: a name stored when the batch began, so a file's own repeats are all stored).
+    // The new row does not enter the cache.
     bool InsertEntry(const std::u16string& name, const std::u16string& url, const std::u16string& autoSend,
-                     const std::u16string& plainValue);
+                     const std::u16string& plainValue, bool* held = nullptr);
     // Empties the table and the shortcut folder; the cache stays until the next load.
     bool DeleteAll();
 
@@ -64,7 +73,8 @@ public:
     // the table or a database error before CommitBatch rolls the batch back, shortcuts untouched. One transaction in
     // place of one per row is what makes a large import fast: the rows reach the disk together at the commit.
     void BeginBatch();
-    void CommitBatch();
+    // Answers how many of the batch's shortcut files could not be written (each removed again; the rows stay).
+    std::size_t CommitBatch();
 
     // Reading many entries under one look at the session block: from BeginReading to EndReading (or Close),
     // GetCredentials and GetExportEntry decrypt with the key the block held at BeginReading (nothing decrypts
@@ -74,12 +84,15 @@ public:
     void EndReading();
 
 private:
+    // Fills the cache; answers each row's (name, address) in row order for the shortcut mirror.
+    std::vector<std::pair<std::u16string, std::u16string>> ReadRows(const std::u16string& favoritesRoot);
     const SiteEntry* EntryAt(int index) const;
     bool DecryptEntry(const SiteEntry& entry, SecureArray<kValueBufferSize>& plain, std::size_t& length) const;
 
     sqlite3x::DbConnection db_;
     std::optional<sqlite3x::DbTransaction> batch_; // after db_: it goes first
     std::optional<SecureArray<16>> batchKey_;      // the session key read once when the batch began
+    std::set<std::u16string> batchNames_;          // the names stored when the batch began
     bool reading_ = false;                         // between BeginReading and EndReading
     std::optional<SecureArray<16>> readKey_;       // the key read at BeginReading; none when logged off then
     std::vector<std::pair<std::u16string, std::u16string>> pendingShortcuts_;

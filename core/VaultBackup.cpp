@@ -4,6 +4,7 @@
 #include "platform/Secure.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
+#include "platform/SafeFile.h"
 #include "platform/Text.h"
 
 namespace VaultBackup {
@@ -42,6 +43,19 @@ RowKind ClassifyRow(const std::u16string& rowText, const DelimitedSheet::Fields&
     return fields.size() < kFieldCount ? RowKind::Short : RowKind::Entry;
 }
 
+bool FormatCarries(const DelimitedSheet::Fields& row)
+{
+    const std::u16string text = DelimitedSheet::JoinRow(row, kSeparator);
+    if (text.find(u"\r\n") != std::u16string::npos)
+        return false;
+    DelimitedSheet::Fields again;
+    DelimitedSheet::SplitRow(text, kSeparator, again);
+    const bool same = again == row && ClassifyRow(text, again) == RowKind::Entry;
+    for (auto& field : again)
+        SecureWipe(field);
+    return same;
+}
+
 bool AddressBreaksLine(const std::u16string& url)
 {
     return url.find_first_of(u"\r\n") != std::u16string::npos;
@@ -61,17 +75,20 @@ Result Export(SiteTable& table, const std::u16string& path, const std::u16string
     sheet.SetHeader(kHeader);
     try {
         table.Open();
-        table.Load(favoritesRoot);
-        table.BeginReading(); // one read of the session block for the whole export
+        table.LoadForReading(favoritesRoot); // reading only: the shortcut files stay as they are
+        table.BeginReading();                // one read of the session block for the whole export
         const std::size_t count = table.Count();
         DelimitedSheet::Fields row(kFieldCount);
         for (std::size_t i = 0; i < count; ++i) {
             // An entry that cannot be decrypted is left out; the ones after it are still exported.
-            if (table.GetExportEntry(static_cast<int>(i), row[0], row[1], row[2], row[3])) {
+            if (!table.GetExportEntry(static_cast<int>(i), row[0], row[1], row[2], row[3])) {
+                ++result.leftOut;
+            } else if (!FormatCarries(row)) {
+                ++result.leftOut;
+                ++result.unfit;
+            } else {
                 sheet.AppendRow(row);
                 ++result.written;
-            } else {
-                ++result.leftOut;
             }
             SecureWipe(row[3]);
         }
@@ -98,6 +115,12 @@ Result Import(SiteTable& table, const std::u16string& path, const std::u16string
         result.outcome = Outcome::NotLoggedOn;
         return result;
     }
+    // The whole file is held in memory, several times over while it is read: a file over the limit is refused
+    // before a byte of it is read.
+    if (const auto size = platform::FileSizeOf(path); size && *size > kMaxImportBytes) {
+        result.outcome = Outcome::TooLarge;
+        return result;
+    }
     DelimitedSheet sheet;
     if (!sheet.OpenFile(path, kSeparator)) {
         result.outcome = Outcome::ReadFailed;
@@ -119,24 +142,25 @@ Result Import(SiteTable& table, const std::u16string& path, const std::u16string
                 result.badRow = r;
                 break;
             }
-            if (table.Contains(fields[0])) {
+            bool held = false;
+            if (!table.InsertEntry(fields[0], fields[1], fields[2], fields[3], &held)) {
+                ++result.leftOut;
+            } else if (held) {
                 ++result.skipped;
-            } else if (table.InsertEntry(fields[0], fields[1], fields[2], fields[3])) {
+            } else {
                 ++stored;
                 if (AddressBreaksLine(fields[1]))
                     ++noShortcut;
-            } else {
-                ++result.leftOut;
             }
         }
         WipeFields(fields);
-        table.CommitBatch();
+        result.shortcutsFailed = table.CommitBatch();
     } catch (const sqlite3x::database_error& error) {
         result.outcome = Outcome::DatabaseError;
         result.databaseError = error.what();
         // The rows stored before the failing statement are kept when the batch can still be committed.
         try {
-            table.CommitBatch();
+            result.shortcutsFailed = table.CommitBatch();
         } catch (const sqlite3x::database_error&) {
             stored = 0;
             noShortcut = 0;
@@ -156,6 +180,10 @@ Message Describe(Direction direction, const Result& result)
         return {u"You must input your master key to login. ", true};
     case Outcome::ReadFailed:
         return {u"The backup file could not be read. Nothing was imported.", true};
+    case Outcome::TooLarge:
+        return {u"The backup file is larger than " + Count(kMaxImportBytes >> 20) +
+                    u" MiB, more than an import takes. Nothing was imported.",
+                true};
     case Outcome::BadRow:
         return {u"An invalid argument was encountered.\n\nRow " + Count(result.badRow) +
                     u" of the backup file has fewer than four fields; the import stopped there after " +
@@ -171,17 +199,27 @@ Message Describe(Direction direction, const Result& result)
     if (exporting) {
         if (result.leftOut == 0)
             return {u"Export data successful ", false};
-        return {u"Export data finished, but " + Count(result.leftOut) +
-                    u" entries could not be decrypted and are not in the backup file.",
-                true};
+        const std::size_t undecryptable = result.leftOut - result.unfit;
+        std::u16string text = u"Export data finished, but";
+        if (undecryptable != 0)
+            text += u" " + Count(undecryptable) + u" entries could not be decrypted";
+        if (result.unfit != 0)
+            text += (undecryptable != 0 ? u" and " : u" ") + Count(result.unfit) +
+                    u" entries hold a line break or \",\" in a name, address or automatic-submit text, which the "
+                    u"backup file cannot carry,";
+        text += u" and are not in the backup file.";
+        return {text, true};
     }
-    if (result.leftOut == 0 && result.withoutShortcut == 0)
+    if (result.leftOut == 0 && result.withoutShortcut == 0 && result.shortcutsFailed == 0)
         return {u"Import data successful ", false};
     std::u16string text = u"Import data finished with " + Count(result.written) + u" imported entries.";
     if (result.leftOut != 0)
         text += u"\n" + Count(result.leftOut) + u" rows could not be imported: their value is not valid.";
     if (result.withoutShortcut != 0)
         text += u"\n" + Count(result.withoutShortcut) + u" entries have no shortcut: their address holds a line break.";
+    if (result.shortcutsFailed != 0)
+        text += u"\n" + Count(result.shortcutsFailed) +
+                u" entries have no shortcut: their shortcut file could not be written (is the disk full?).";
     return {text, true};
 }
 

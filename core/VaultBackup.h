@@ -12,6 +12,7 @@
 //   VaultBackup::Message message = VaultBackup::Describe(VaultBackup::Direction::Export, result);
 //   // message box: caption "Orvanta", message.text, warning icon when message.warning, else exclamation
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/DelimitedSheet.h"
@@ -22,6 +23,10 @@ namespace VaultBackup {
 
 inline constexpr char16_t kSeparator[] = u",";
 inline constexpr std::size_t kFieldCount = 4; // SSONAME, URL, AUTO, VALUE; fields after these are ignored
+// The largest backup file an import reads: the file is held in memory (about four and a half times its size while
+// it is read), so a bound is stated instead of taking whatever memory a file asks for. About a million rows of
+// ordinary sites fit.
+inline constexpr std::uint64_t kMaxImportBytes = std::uint64_t{512} << 20;
 
 enum class Direction { Export, Import };
 
@@ -29,6 +34,7 @@ enum class Outcome {
     Done,          // every row handled (see the counts for what was left out)
     NotLoggedOn,   // no session key is published: nothing was read or written
     ReadFailed,    // import: the file could not be opened or read; nothing imported
+    TooLarge,      // import: the file is larger than kMaxImportBytes; nothing read, nothing imported
     BadRow,        // import: row `badRow` is not empty and has fewer than four fields; the rows before it stay
     WriteFailed,   // export: the file could not be written; any earlier file at the path is unchanged
     DatabaseError, // the vault raised `databaseError`; an import keeps the rows stored before it
@@ -39,7 +45,10 @@ struct Result {
     std::size_t written = 0;         // export: entries in the file; import: rows stored in the vault
     std::size_t skipped = 0;         // import: rows whose name the vault already held
     std::size_t leftOut = 0;         // export: entries that cannot be decrypted; import: rows whose value
-                                     // cannot be stored (not Base64, too long)
+                                     // cannot be stored (not Base64, too long, no field list)
+    std::size_t unfit = 0;           // export: of leftOut, the entries the file cannot carry (FormatCarries)
+    std::size_t shortcutsFailed = 0; // import: stored rows whose shortcut file could not be written (a full
+                                     // disk); each such file is removed again
     std::size_t withoutShortcut = 0; // import: stored rows whose address holds a line break: no shortcut
     std::size_t badRow = 0;          // BadRow: the row number in the file, from 1 (the header is row 1)
     std::string databaseError;       // DatabaseError: the engine's message, UTF-8
@@ -47,16 +56,23 @@ struct Result {
     bool Succeeded() const { return outcome == Outcome::Done; }
 };
 
-// Opens and loads `table` (which rewrites the shortcut of every stored entry, under `favoritesRoot`: the
-// Favorites folder, with or without its trailing separator), writes every entry that can be decrypted to a new
+// Opens and loads `table` for reading (the shortcut files are not touched; `favoritesRoot`: the Favorites
+// folder, with or without its trailing separator), writes every entry that can be decrypted to a new
 // file beside `path`, in the table's order, and puts it in place of `path` once it is complete. Closes the table.
+// An entry the file cannot carry is left out and counted (leftOut, unfit).
 Result Export(SiteTable& table, const std::u16string& path, const std::u16string& favoritesRoot);
 
 // Opens and loads `table`, then stores every data row of the file at `path` (row 1, the header, is not looked
-// at) whose name the table did not hold when loaded. Entirely empty rows are passed over. All rows go into the
+// at) whose name the vault did not hold when the import took the write lock (so two imports at once store a
+// name once). Entirely empty rows are passed over. All rows go into the
 // vault in one transaction, committed at the end and also when a bad row or a database error stops the import,
 // so the rows before the stop stay stored. Closes the table.
 Result Import(SiteTable& table, const std::u16string& path, const std::u16string& favoritesRoot);
+
+// Whether the file carries the row: the format has no quoting, so a field holding CR LF (a row end) or text the
+// reading rule takes for a field boundary (quote-comma-quote, and others) would be read back as other rows or
+// other values. The export leaves such an entry out instead of writing a file that does not restore.
+bool FormatCarries(const DelimitedSheet::Fields& row);
 
 // What a data row of a backup file asks for, before the vault is touched.
 enum class RowKind { Empty, Short, Entry };

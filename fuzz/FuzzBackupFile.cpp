@@ -1,12 +1,14 @@
 // A backup file as the import reads it: UTF-16LE bytes split into rows, each row split into fields by the
 // reading rule, each data row classified, and the value field decoded along the import's value chain (Base64
 // into the chain's 2048-byte buffer, then read as a field list). A file that is made of whole rows must write
-// back to the very same bytes.
+// back to the very same bytes. What the import would store, exported again as the export writes it (entries the
+// format cannot carry left out), must import as the very same entries: the round trip.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "core/Base64.h"
 #include "core/DelimitedSheet.h"
@@ -45,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (wholeRows && sheet.Bytes() != bytes)
         std::abort();
 
+    std::vector<DelimitedSheet::Fields> exported; // the entries the export would write, in order
     DelimitedSheet::Fields fields;
     for (std::size_t r = 1; sheet.GetRow(r, fields); ++r) {
         if (fields.empty())
@@ -67,6 +70,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DelimitedSheet::SplitRow(row, u",", again);
         if (plain && again != fields)
             std::abort();
+        if (r >= 2) {
+            DelimitedSheet::Fields entry(fields.begin(), fields.begin() + VaultBackup::kFieldCount);
+            if (VaultBackup::FormatCarries(entry))
+                exported.push_back(std::move(entry));
+        }
     }
+
+    DelimitedSheet out;
+    out.NewFile(u"", VaultBackup::kSeparator);
+    out.BeginBatch();
+    static_cast<void>(out.SetHeader({u"SSONAME", u"URL", u"AUTO", u"VALUE"}));
+    for (const auto& entry : exported)
+        static_cast<void>(out.AppendRow(entry));
+    DelimitedSheet back;
+    back.ReadBytes(out.Bytes());
+    std::size_t restored = 0;
+    for (std::size_t r = 2; back.GetRow(r, fields); ++r) {
+        const auto kind = VaultBackup::ClassifyRow(back.RowText(r), fields);
+        if (kind == VaultBackup::RowKind::Empty)
+            continue;
+        if (kind != VaultBackup::RowKind::Entry || restored >= exported.size() || fields != exported[restored])
+            std::abort();
+        ++restored;
+    }
+    if (restored != exported.size())
+        std::abort();
     return 0;
 }

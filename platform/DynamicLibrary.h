@@ -31,6 +31,13 @@ private:
     void* handle_;
 };
 
+// Why the library file at `path` may not be loaded into a process of this user, whose constructors would run
+// before anything could be checked: the path is not absolute (it would resolve against whatever the working
+// folder is), it names no regular file, the file or its folder belongs to someone other than this user or root,
+// the file may be written by its group or others, or the folder by others (unless sticky). Empty when it may be
+// loaded.
+std::string UntrustedLibraryReason(const std::u16string& path);
+
 // The absolute path of the loaded library (or program) file that holds `address`, as the loader has it mapped;
 // empty when no loaded file holds it.
 std::u16string LoadedModuleFile(const void* address);

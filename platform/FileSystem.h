@@ -19,11 +19,17 @@ std::size_t MaxFileNameBytes();
 // The names in a folder (without "." and ".."), in no particular order; nullopt when it cannot be read.
 std::optional<std::vector<std::u16string>> ListFolder(const std::u16string& folder);
 
+// A text that changes whenever an entry is added to, removed from or renamed in the folder: its identity and its
+// modification time. nullopt when it cannot be looked at, or when the folder changed so lately (within the last
+// two seconds) that a further change might not move the time, which the file system keeps coarsely.
+std::optional<std::string> SettledFolderStamp(const std::u16string& folder);
+
 // Removes the file, link or empty folder at the path; true when nothing is there afterwards (a missing path
 // included).
 [[nodiscard]] bool RemovePath(const std::u16string& path);
 
-// Makes one folder (its parent must exist); true when a folder is there afterwards.
+// Makes one folder (its parent must exist), writable by its owner only (0755 at most, whatever the umask); an
+// existing one is left as it is. true when a folder is there afterwards.
 [[nodiscard]] bool CreateFolder(const std::u16string& folder);
 
 // Makes the folder and its missing parents, and leaves the folder itself to its owner alone (0700).

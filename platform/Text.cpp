@@ -4,7 +4,9 @@
 
 namespace platform {
 
+using boost::locale::conv::conversion_error;
 using boost::locale::conv::skip;
+using boost::locale::conv::stop;
 using boost::locale::conv::utf_to_utf;
 
 std::string ToAnsi(std::u16string_view text)
@@ -15,6 +17,16 @@ std::string ToAnsi(std::u16string_view text)
 std::u16string FromAnsi(std::string_view bytes)
 {
     return utf_to_utf<char16_t>(bytes.data(), bytes.data() + bytes.size(), skip);
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    try {
+        static_cast<void>(utf_to_utf<char16_t>(bytes.data(), bytes.data() + bytes.size(), stop));
+        return true;
+    } catch (const conversion_error&) {
+        return false;
+    }
 }
 
 std::vector<std::uint8_t> ToUtf16Le(std::u16string_view text)

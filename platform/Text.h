@@ -11,6 +11,8 @@ namespace platform {
 // Invalid sequences are dropped rather than guessed at.
 std::string ToAnsi(std::u16string_view text);
 std::u16string FromAnsi(std::string_view bytes);
+// Whether the bytes are UTF-8 throughout, so that FromAnsi drops nothing.
+bool IsValidUtf8(std::string_view bytes);
 
 // Paths and environment values on this system are UTF-8 byte strings.
 inline std::string ToNative(std::u16string_view text)

@@ -13,6 +13,11 @@ packages=(
     nlohmann-json3-dev # Bitwarden's JSON export
     libpugixml-dev # KeePass 2 XML import and export
     keepassxc # keepassxc-cli: the peer of the import and export round-trip test
+    clang-format       # scripts/check-format.sh
+    clang-tidy         # the checks in .clang-tidy
+    fonts-urw-base35   # fonts with other metrics: the end-to-end tests must not depend on the machine's fonts
+    libxss-dev  # the agent's idle time on X11 (XScreenSaverQueryInfo)
+    dbus-daemon # private session and system buses for the agent's lock and suspend tests
 )
 missing=()
 for p in "${packages[@]}"; do

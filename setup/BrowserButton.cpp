@@ -5,6 +5,7 @@
 #include "browserhost/BrowserIds.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/PrivateFile.h"
 #include "platform/Process.h"
 #include "platform/SafeFile.h"
 #include "platform/Text.h"
@@ -68,7 +69,7 @@ bool HasButton(const std::u16string& folder)
     return true;
 }
 
-// The folder that holds `file`, made with its missing parents.
+// The folder that holds `file`, made with its missing parents (0755 at most).
 bool MakeParentFolders(const std::u16string& file)
 {
     for (auto slash = file.find(u'/', 1); slash != std::u16string::npos; slash = file.find(u'/', slash + 1)) {
@@ -126,7 +127,20 @@ bool InstallBrowserButton(const std::u16string& installFolder)
         return false;
     }
     for (const auto& file : files) {
-        if (!MakeParentFolders(file) || !platform::WriteFileNoFollow(file, HostManifest(file, host))) {
+        if (!MakeParentFolders(file)) {
+            std::cerr << "orvanta-install: cannot write " << platform::ToNative(file) << '\n';
+            done = false;
+            continue;
+        }
+        // Whoever may change a manifest chooses the program the browser runs as this user.
+        const std::u16string folder = file.substr(0, file.rfind(u'/'));
+        if (const std::u16string reason = platform::UnsafeOwnershipReason(folder); !reason.empty()) {
+            std::cerr << "orvanta-install: not writing " << platform::ToNative(file) << ": its folder "
+                      << platform::ToNative(reason) << " (make it writable by you alone)\n";
+            done = false;
+            continue;
+        }
+        if (!platform::WriteFileNoFollow(file, HostManifest(file, host))) {
             std::cerr << "orvanta-install: cannot write " << platform::ToNative(file) << '\n';
             done = false;
         }

@@ -20,7 +20,7 @@ class CSAPrefsDialog : public CDialog {
     Q_OBJECT
 public:
     enum { IDD = 102, IDC_PAGE_TREE = 1000, IDC_PAGE_FRAME = 1001, IDC_CAPTION_BAR = 1002 };
-    static constexpr int kImageListBitmap = 130;         // two 16 x 16 images, one per page
+    static constexpr int kImageListBitmap = 130;         // 16 x 16 images side by side, one per page
     static constexpr QRgb kImageMaskColour = 0xFF008080; // RGB(0,128,128)
     static constexpr int kFrameInset = 2;                // pixels between the frame 1001 and a page
 

@@ -41,6 +41,12 @@ void CSystemTray::RemoveIcon()
     callback_ = nullptr;
 }
 
+void CSystemTray::SetTip(const std::u16string& tip)
+{
+    if (icon_)
+        icon_->setToolTip(QString::fromStdU16String(tip));
+}
+
 long CSystemTray::MouseMessageFor(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {

@@ -28,6 +28,8 @@ public:
     // cannot be made at all.
     [[nodiscard]] bool Create(const QIcon& icon, const std::u16string& tip, unsigned id, Callback callback);
     void RemoveIcon();
+    // Changes the tip of the icon (nothing without one).
+    void SetTip(const std::u16string& tip);
     bool IsAdded() const { return icon_ != nullptr; }
     // Added, and a system tray runs to show it.
     bool IsDocked() const;

@@ -1,6 +1,7 @@
-// Draws bitmap 130 of the options tool: the page images of its tree, two 16 x 16 pictures side by side on the
+// Draws bitmap 130 of the options tool: the page images of its tree, three 16 x 16 pictures side by side on the
 // mask colour RGB(0,128,128), in the sixteen colours of a 4-bit bitmap and without smoothing, so the mask colour
 // stays exact. Image 0 ("User Data"): a data drum with an arrow in and out. Image 1 ("Master Key Manager"): a key.
+// Image 2 ("Security"): a padlock.
 #include "ArtKit.h"
 
 #include <QGuiApplication>
@@ -59,6 +60,24 @@ void DrawKey(QPainter& p)
     p.fillRect(14, 5, 1, 1, kBlack);
 }
 
+void DrawPadlock(QPainter& p)
+{
+    // Shackle: an arch over the body.
+    p.fillRect(5, 1, 6, 1, kGrey);
+    p.fillRect(4, 2, 2, 5, kGrey);
+    p.fillRect(10, 2, 2, 5, kGrey);
+    p.fillRect(5, 2, 1, 5, kSilver);
+    p.fillRect(11, 2, 1, 5, kBlack);
+    // Body with its keyhole.
+    p.fillRect(2, 7, 12, 8, kYellow);
+    p.fillRect(2, 7, 12, 1, kWhite);
+    p.fillRect(2, 14, 12, 1, kOlive);
+    p.fillRect(13, 7, 1, 8, kOlive);
+    p.fillRect(7, 9, 2, 2, kBlack);
+    p.fillRect(7, 11, 2, 2, kBlack);
+    p.fillRect(7, 11, 1, 2, kBlack);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,18 +87,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: options_art <output folder>\n");
         return 2;
     }
-    QImage strip(32, 16, QImage::Format_RGB32);
+    QImage strip(48, 16, QImage::Format_RGB32);
     strip.fill(kMask);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing, false);
     DrawDrum(p);
     p.translate(16, 0);
     DrawKey(p);
+    p.translate(16, 0);
+    DrawPadlock(p);
     p.end();
     const QString path = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/130.png");
     if (!artkit::Save(strip.convertToFormat(QImage::Format_Indexed8), path))
         return 1;
     // A look at it, eight times as large.
-    strip.scaled(256, 128).save(QStringLiteral("/tmp/options-130-large.png"), "PNG");
+    strip.scaled(384, 128).save(QStringLiteral("/tmp/options-130-large.png"), "PNG");
     return 0;
 }

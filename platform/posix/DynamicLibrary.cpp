@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Text.h"
 #include "platform/posix/FileUtil.h"
@@ -41,6 +43,25 @@ std::string MappedFileOf(const void* address)
 }
 
 } // namespace
+
+std::string UntrustedLibraryReason(const std::u16string& path)
+{
+    const std::string native = ToNative(path);
+    if (native.empty() || native[0] != '/')
+        return "its path is not absolute";
+    const auto ownedHere = [](const struct stat& info) { return info.st_uid == ::geteuid() || info.st_uid == 0; };
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    if (!ownedHere(info) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "it belongs to another user or others may change it";
+    // Others writing the folder could put another file in its place; a sticky folder keeps them from that.
+    struct stat folder {};
+    if (::stat(posix::ParentFolder(native).c_str(), &folder) != 0 || !ownedHere(folder) ||
+        ((folder.st_mode & S_IWOTH) != 0 && (folder.st_mode & S_ISVTX) == 0))
+        return "its folder belongs to another user or others may change it";
+    return {};
+}
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::u16string& path, std::string& error)
 {

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
+#include <ctime>
 
 #include "platform/Text.h"
 #include "platform/posix/FileUtil.h"
@@ -67,10 +68,25 @@ bool RemovePath(const std::u16string& path)
     return std::remove(ToNative(path).c_str()) == 0 || errno == ENOENT;
 }
 
+std::optional<std::string> SettledFolderStamp(const std::u16string& folder)
+{
+    struct stat info {};
+    if (::stat(ToNative(folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - info.st_mtim.tv_sec < 2)
+        return std::nullopt;
+    return std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':' + std::to_string(info.st_mtim.tv_sec) +
+           '.' + std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(info.st_ctim.tv_sec) + '.' +
+           std::to_string(info.st_ctim.tv_nsec);
+}
+
 bool CreateFolder(const std::u16string& folder)
 {
     const std::string native = ToNative(folder);
-    return ::mkdir(native.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(native));
+    // Never writable by others, whatever the umask: folders made here may hold files other programs trust.
+    return ::mkdir(native.c_str(), 0755) == 0 || (errno == EEXIST && IsFolder(native));
 }
 
 bool CreatePrivateFolder(const std::u16string& folder)

@@ -14,6 +14,7 @@
 
 #include "platform/Text.h"
 #include "platform/posix/FileUtil.h"
+#include "platform/posix/RuntimeFolder.h"
 
 // Locks (open file description locks, so that they belong to one open of the file, not to the process):
 //   byte 0: every running creator holds a read lock for its life; a write lock on it succeeds only for the last.
@@ -22,45 +23,12 @@
 
 namespace platform {
 
+using posix::FallbackFolder;
+using posix::RuntimeFolder;
+using posix::SetReason;
 using posix::UniqueFd;
 
 namespace {
-
-bool IsPrivateFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & 0777) == 0700;
-}
-
-std::string FallbackFolder()
-{
-    return "/tmp/orvanta-" + std::to_string(::geteuid());
-}
-
-void SetReason(std::string* reason, std::string text)
-{
-    if (reason)
-        *reason = std::move(text);
-}
-
-// The runtime folder: $XDG_RUNTIME_DIR when it is ours and owner-only, else our private folder in /tmp.
-std::optional<std::string> RuntimeFolder(bool create, std::string* reason = nullptr)
-{
-    if (auto runtime = posix::EnvPath("XDG_RUNTIME_DIR"); runtime && IsPrivateFolder(*runtime))
-        return runtime;
-    const std::string fallback = FallbackFolder();
-    if (create && ::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
-        SetReason(reason, fallback + ": " + std::strerror(errno));
-        return std::nullopt;
-    }
-    if (!IsPrivateFolder(fallback)) {
-        // Someone else may have put a file, a link or a folder of theirs there first.
-        SetReason(reason, fallback + ": not a folder of this user's alone (owner-only, not a link)");
-        return std::nullopt;
-    }
-    return fallback;
-}
 
 bool IsValidName(const std::string& name)
 {

@@ -1,6 +1,8 @@
 #include "platform/Terminal.h"
 
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <optional>
 #include <termios.h>
@@ -12,7 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kMaxLine = 4096;
 
 void Wipe(std::string& bytes)
 {
@@ -23,7 +24,27 @@ void Wipe(std::string& bytes)
     bytes.clear();
 }
 
-// Echo off for the life of the object, put back as it was even when reading fails.
+// The settings a signal handler puts back: written before the handlers are set, only read while they are.
+termios savedForSignal{};
+
+// Signals whose default action ends the process and that arrive while a prompt waits: Ctrl+C, Ctrl+\, a closed
+// terminal, a kill.
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+void RestoreAndReraise(int signal)
+{
+    const int savedErrno = errno;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedForSignal); // async-signal-safe
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    ::sigaction(signal, &defaultAction, nullptr);
+    // Blocked while this handler runs: delivered, with the default action, as soon as it returns.
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+// Echo off for the life of the object, put back as it was even when reading fails or a signal ends the process.
 class NoEcho {
 public:
     NoEcho()
@@ -32,20 +53,32 @@ public:
         if (::tcgetattr(STDIN_FILENO, &settings) != 0)
             return;
         saved_ = settings;
+        savedForSignal = settings;
+        struct sigaction action {};
+        action.sa_handler = RestoreAndReraise;
+        sigemptyset(&action.sa_mask);
+        for (int signal : kEndingSignals)
+            sigaddset(&action.sa_mask, signal);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &action, &previous_[i]);
         settings.c_lflag &= static_cast<tcflag_t>(~ECHO);
         settings.c_lflag |= ECHONL;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &settings);
     }
     ~NoEcho()
     {
-        if (saved_)
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &*saved_);
+        if (!saved_)
+            return;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &*saved_);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
     }
     NoEcho(const NoEcho&) = delete;
     NoEcho& operator=(const NoEcho&) = delete;
 
 private:
     std::optional<termios> saved_;
+    struct sigaction previous_[std::size(kEndingSignals)] {};
 };
 
 } // namespace
@@ -55,7 +88,7 @@ bool StdinIsTerminal()
     return ::isatty(STDIN_FILENO) == 1;
 }
 
-bool ReadSecretLine(const std::string& prompt, std::u16string& out)
+SecretLine ReadSecretLine(const std::string& prompt, std::u16string& out)
 {
     std::optional<NoEcho> noEcho;
     if (StdinIsTerminal()) {
@@ -64,7 +97,7 @@ bool ReadSecretLine(const std::string& prompt, std::u16string& out)
         noEcho.emplace();
     }
     std::string line;
-    line.reserve(kMaxLine + 1);
+    line.reserve(kMaxSecretLine + 1);
     bool any = false;
     for (;;) {
         char c = 0;
@@ -73,19 +106,19 @@ bool ReadSecretLine(const std::string& prompt, std::u16string& out)
             continue;
         if (got < 0) {
             Wipe(line);
-            return false;
+            return SecretLine::Nothing;
         }
         if (got == 0) {
             if (!any)
-                return false; // end of input: no line at all
+                return SecretLine::Nothing; // end of input: no line at all
             break;
         }
         any = true;
         if (c == '\n')
             break;
-        if (line.size() == kMaxLine) {
+        if (line.size() == kMaxSecretLine) {
             Wipe(line);
-            return false;
+            return SecretLine::TooLong;
         }
         line.push_back(c);
         c = 0;
@@ -94,7 +127,7 @@ bool ReadSecretLine(const std::string& prompt, std::u16string& out)
         line.pop_back();
     out = FromAnsi(line);
     Wipe(line);
-    return true;
+    return SecretLine::Read;
 }
 
 } // namespace platform

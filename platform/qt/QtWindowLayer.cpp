@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QToolBar>
 #include <QVariant>
@@ -61,6 +62,18 @@ QAction* ToolbarAction(WindowHandle toolbar, int command)
         return nullptr;
     return bar->actions().at(command);
 }
+
+// A long menu stays one column that scrolls, rather than spreading in columns across the screen.
+class ScrollingMenuStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 } // namespace
 
@@ -196,7 +209,9 @@ int QtWindowLayer::TrackPopupMenu(const PopupMenuRequest& request)
 {
     if (!HaveWidgets())
         return 0;
+    ScrollingMenuStyle style;
     QMenu menu;
+    menu.setStyle(&style);
     for (std::size_t i = 0; i < request.items.size(); ++i) {
         // "&" in a name is the name's own character, not a mnemonic mark.
         QString text = QString::fromStdU16String(request.items[i]);

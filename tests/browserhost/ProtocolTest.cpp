@@ -14,12 +14,16 @@
 #include <filesystem>
 #include <openssl/evp.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "browserhost/BrowserIds.h"
 #include "browserhost/FrameReader.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "toolbarbutton/QuickpickIds.h"
 #include "tests/helpers/TempHome.h"
 
 extern char** environ;
@@ -288,6 +292,97 @@ TEST_F(ProtocolTest, ExtensionIdsAndHostManifests)
         EXPECT_FALSE(std::filesystem::exists(m.file)) << m.file;
     const HostRun run = RunWithInput({kHost}, Frames({R"({"type":"open","window":1,"appVersion":""})"}));
     EXPECT_EQ(run.output, Frames({kNotRegistered + R"("window":1})"}));
+}
+
+// Buttons are capped: an open past the limit is answered with an error, and a closed window makes room again.
+TEST_F(ProtocolTest, OpensPastTheWindowLimitAreRefused)
+{
+    Register();
+    constexpr int kLimit = 64;
+    const auto open = [](int window) {
+        return R"({"type":"open","window":)" + std::to_string(window) + R"(,"appVersion":""})";
+    };
+    std::vector<std::string> sent, expected;
+    for (int window = 1; window <= kLimit + 1; ++window) {
+        sent.push_back(open(window));
+        expected.push_back(window <= kLimit ? R"({"type":"opened","window":)" + std::to_string(window) + "}"
+                                            : R"({"error":"failed","message":"Too many windows: the Orvanta button )"
+                                              R"(serves at most 64 browser windows at once.","type":"error","window":65})");
+    }
+    sent.push_back(open(1)); // announced again: no new room taken
+    expected.push_back(R"({"type":"opened","window":1})");
+    sent.push_back(R"({"type":"close","window":2})");
+    expected.push_back(R"({"type":"closed","window":2})");
+    sent.push_back(open(66));
+    expected.push_back(R"({"type":"opened","window":66})");
+    const HostRun run = RunWithInput({kHost}, Frames(sent));
+    EXPECT_EQ(run.output, Frames(expected));
+}
+
+// The registered library is loaded (and its constructors run) only from an absolute path to a regular file that
+// this user or root owns and no one else may change, in a folder no one else may change.
+TEST_F(ProtocolTest, LoadsOnlyALibraryNoOneElseCanHavePlaced)
+{
+    namespace fs = std::filesystem;
+    Register();
+    const std::u16string classText = platform::RegQueryValue(platform::Hive::CurrentUser,
+                                                             std::u16string(quickpick::kExtensionKey),
+                                                             std::u16string(quickpick::kExtensionClassValue))
+                                         ->Text()
+                                         .value();
+    const std::u16string inproc = u"CLSID\\" + classText + u"\\InprocServer32";
+    const std::string marker = home_.Root() + "/constructor-ran";
+    setenv("ORVANTA_TEST_MARKER", marker.c_str(), 1);
+
+    // Copies of the marking library, each placed as one case needs.
+    const auto place = [&](const std::string& folder, fs::perms folderMode, fs::perms fileMode, uid_t owner) {
+        fs::create_directories(folder);
+        const std::string file = folder + "/libmarker.so";
+        fs::copy_file(CONSTRUCTOR_MARKER, file, fs::copy_options::overwrite_existing);
+        fs::permissions(file, fileMode, fs::perm_options::replace);
+        fs::permissions(folder, folderMode, fs::perm_options::replace);
+        EXPECT_EQ(::chown(file.c_str(), owner, static_cast<gid_t>(-1)), 0);
+        return file;
+    };
+    const fs::perms rwxr_xr_x = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+    const uid_t me = ::geteuid();
+    const uid_t someoneElse = me == 0 ? 65534 : 0; // root is trusted, so a user tests with nobody only as root
+    struct LibraryCase {
+        const char* what;
+        std::string path;
+        bool loaded;
+    };
+    const std::string cwd = fs::current_path();
+    ASSERT_EQ(::chdir(home_.Root().c_str()), 0);
+    std::vector<LibraryCase> cases = {
+        {"a relative path", "relative/libmarker.so", false},
+        {"writable by others", place(home_.Root() + "/open-file", rwxr_xr_x, fs::perms::all, me), false},
+        {"writable by its group", place(home_.Root() + "/group-file", rwxr_xr_x, rwxr_xr_x | fs::perms::group_write, me),
+         false},
+        {"in a folder others may write", place(home_.Root() + "/open-folder", fs::perms::all, rwxr_xr_x, me), false},
+        {"a folder", home_.Root() + "/open-folder", false},
+        {"a missing file", home_.Root() + "/nowhere/libmarker.so", false},
+        {"the user's own, in the user's own folder", place(home_.Root() + "/own", rwxr_xr_x, rwxr_xr_x, me), true},
+    };
+    place(home_.Root() + "/relative", rwxr_xr_x, rwxr_xr_x, me);
+    if (me == 0)
+        cases.insert(cases.begin(), {"another user's", place(home_.Root() + "/foreign", rwxr_xr_x, rwxr_xr_x,
+                                                             someoneElse),
+                                     false});
+    for (const auto& c : cases) {
+        fs::remove(marker);
+        ASSERT_TRUE(platform::RegSetValue(platform::Hive::ClassesRoot, inproc, u"",
+                                          platform::RegValue::String(platform::FromNative(c.path))));
+        const HostRun run = RunWithInput({kHost}, Frames({R"({"type":"open","window":1,"appVersion":""})"}));
+        EXPECT_EQ(fs::exists(marker), c.loaded) << c.what;
+        if (!c.loaded) {
+            EXPECT_NE(run.output.find(R"("error":"not-registered")"), std::string::npos) << c.what << run.output;
+            EXPECT_NE(run.output.find("is not loaded"), std::string::npos) << c.what << run.output;
+        }
+    }
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    unsetenv("ORVANTA_TEST_MARKER");
 }
 
 } // namespace

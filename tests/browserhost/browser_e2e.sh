@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Orvanta button in a real browser under Xvfb, end to end: the suite installed for a throwaway user (library
 # registered, host manifests written), sites written by the real site table, the extension side-loaded into a
-# throwaway profile. The shortcut Alt+Shift+U opens the host's menu; a click on a site must reach the desktop's
-# https handler (a stand-in registered through the XDG defaults) with exactly that site's address. Then, with
-# the sites deleted, a new window's button shows an empty menu that opens nothing.
+# throwaway profile. The shortcut Alt+Shift+U opens the host's menu, sites in name order; choosing a site must
+# reach the desktop's https handler (a stand-in registered through the XDG defaults) with exactly that site's
+# address. A site added while the window is open is in its next menu. Then, with the sites deleted, a new
+# window's button shows an empty menu that opens nothing.
 # Usage: browser_e2e.sh chromium|firefox <program folder> <site_favorites> [folder for screenshots]
 set -euo pipefail
 browser=$1 bin=$2 favorites_tool=$3 shots=${4:-}
@@ -146,30 +147,35 @@ show_menu() {
     return 1
 }
 
-# The menu lists the sites in the folder's listing order; the item to choose is the one of "Mail".
+# The menu lists the sites in name order: Bank, Mail, News & Weather. The arrow keys reach the n-th item.
+choose() {
+    local n=$1 i
+    for ((i = 0; i <= n; i++)); do xdotool key --clearmodifiers Down; done
+    xdotool key --clearmodifiers Return
+}
 show_menu || fail "the menu did not show"
 step "menu shown"
-menu=$(menu_window)
 [ -n "$shots" ] && import -window root "$shots/$browser-menu.png"
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-names=()
-while IFS= read -r file; do
-    case $file in .*) ;; *) names+=("${file%.url}") ;; esac
-done < <(ls -U "$shortcuts")
-[ ${#names[@]} -eq 3 ] || fail "expected 3 shortcut files, found ${#names[@]}"
-index=-1
-for i in "${!names[@]}"; do [ "${names[$i]}" = Mail ] && index=$i; done
-[ $index -ge 0 ] || fail "no shortcut file for Mail"
-# Items share the height equally; click the middle of the chosen one.
-xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT * (2 * index + 1) / (2 * ${#names[@]})))"
-sleep 0.2 # the menu highlights the item under the pointer on motion
-xdotool click 1
+choose 1
 await 10 test -s "$opened" || fail "the address handler received nothing"
 await 10 no_menu || fail "the menu stayed open"
 step "address received"
 expected=$(sed -n 's/^URL=//p' "$shortcuts/Mail.url" | tr -d '\r')
-[ "$(cat "$opened")" = "$expected" ] || fail "handler got '$(cat "$opened")', expected '$expected'"
+[ "$(cat "$opened")" = "$expected" ] || fail "handler got '$(cat "$opened")', expected '$expected' (Mail)"
 await 10 has_replies clicked 1 || fail "no reply to the click"
+
+# A site added while the window is open is in the very next menu of the same window, in its place by name.
+"$favorites_tool" add library https://library.example/ || fail "adding a site"
+show_menu || fail "the menu did not show again"
+[ -n "$shots" ] && import -window root "$shots/$browser-menu-added.png"
+choose 1
+opened_lines() { [ "$(wc -l <"$opened")" -ge "$1" ]; }
+await 10 opened_lines 2 || fail "the address handler received nothing for the added site"
+await 10 no_menu || fail "the menu stayed open"
+expected=$(sed -n 's/^URL=//p' "$shortcuts/library.url" | tr -d '\r')
+[ "$(tail -n 1 "$opened")" = "$expected" ] || fail "handler got '$(tail -n 1 "$opened")', expected '$expected' (library)"
+await 10 has_replies clicked 2 || fail "no reply to the second click"
+step "the added site was in the next menu"
 
 # No sites: a new window gets a button of its own, whose menu is empty and opens nothing.
 "$favorites_tool" clear || fail "deleting the sites"
@@ -182,8 +188,8 @@ show_menu || fail "the empty menu did not show"
 [ -n "$shots" ] && import -window root "$shots/$browser-empty-menu.png"
 xdotool key Escape
 await 10 no_menu || fail "the empty menu stayed open"
-await 10 has_replies clicked 2 || fail "no reply to the second click"
-[ "$(wc -l <"$opened")" -eq 1 ] || fail "the empty menu opened something: $(cat "$opened")"
+await 10 has_replies clicked 3 || fail "no reply to the third click"
+[ "$(wc -l <"$opened")" -eq 2 ] || fail "the empty menu opened something: $(cat "$opened")"
 if grep -q 'quickpick-host: reply {"error"' "$ORVANTA_HOST_LOG"; then fail "the host answered with an error"; fi
 step "empty menu opened nothing"
-echo "$browser: the menu opened $(cat "$opened"); the empty menu opened nothing"
+echo "$browser: the menus opened $(tr '\n' ' ' <"$opened"); the empty menu opened nothing"

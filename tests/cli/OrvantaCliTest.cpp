@@ -2,17 +2,28 @@
 // holder (the tray agent's side of the session block) running as another process.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <termios.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "core/Base64.h"
+#include "core/DbConnection.h"
+#include "core/DelimitedSheet.h"
+#include "core/FieldList.h"
+#include "core/VaultPaths.h"
 #include "core/MasterKeyStore.h"
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
@@ -20,12 +31,20 @@
 #include "platform/Text.h"
 #include "tests/cli/CliHarness.h"
 #include "tests/helpers/TempHome.h"
+#include "tests/helpers/WaitFor.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace cli_harness;
 using testing_support::ReadFile;
+
+std::u16string VaultPath()
+{
+    std::u16string path;
+    EXPECT_TRUE(VaultPaths::GetDatabasePath(path));
+    return path;
+}
 
 // The stored digest covers only the first half of an 8-character key; the near miss shares that half.
 const std::u16string kMasterKey = u"abcdefgh";
@@ -176,6 +195,232 @@ TEST(OrvantaCliTest, ExportImportRoundTripIntoAnotherVault)
     EXPECT_NE(shown.find("password: pw \"Two\",x\n"), std::string::npos) << shown;
 }
 
+// A site stored straight into the vault (as an imported backup would store it), values included.
+void StoreSite(const std::u16string& name, const std::u16string& url, const std::u16string& user)
+{
+    const FieldList list = {u"text", u"username", user, u"password", u"password", u"pw"};
+    std::array<std::uint8_t, SiteTable::kValueBufferSize> bytes{};
+    std::size_t length = 0;
+    ASSERT_TRUE(EncodeFieldList(list, bytes.data(), bytes.size(), length));
+    SiteTable table;
+    table.Open();
+    table.Load(*platform::FavoritesFolder() + platform::kPathSeparator);
+    ASSERT_TRUE(table.InsertEntry(name, url, u"0", platform::FromAnsi(Base64Encode(bytes.data(), length))));
+    table.Close();
+}
+
+// Arguments and input an attacker or a slip can put on the command line: nothing is acted on in part, nothing
+// reaches the terminal raw.
+TEST(OrvantaCliTest, HostileArgumentsAndInput)
+{
+    CliVault vault(kMasterKey);
+    vault.Start();
+    ASSERT_EQ(Orvanta({"logon", "--password-stdin"}, "abcdefgh\n").code, 0);
+    ASSERT_EQ(Orvanta({"add", "t0000003", "https://t/", "--user", "u", "--password-stdin"}, "pw\n").code, 0);
+    StoreSite(u"\x1b]0;pwned\a", u"https://evil.example/\r\nfake: line", u"bob\x1b[2J\u009b");
+    const std::string longLine = std::string(4097, 'k') + "\n";
+    const std::string exact = std::string(4096, 'k') + "\n";
+    RunSteps({
+        {"an invalid byte in a site name", {"rm", "t00\xff" "00003"}, "", 1, "", "argument 2 is not valid UTF-8"},
+        {"an invalid byte in a file name",
+         {"export", vault.File("\xff.orva")},
+         "",
+         1,
+         "",
+         "argument 2 is not valid UTF-8"},
+        {"an invalid byte in an option", {"add", "x", "https://x/", "--user", "\xc3"}, "", 1, "", "not valid UTF-8"},
+        {"a control character in a new name",
+         {"add", "a\x1b[1mb", "https://x/", "--user", "u", "--password-stdin"},
+         "pw\n",
+         1,
+         "",
+         "cannot hold control characters"},
+        {"a line break in a new address",
+         {"add", "ab", "https://x/\r\nURL=https://evil/", "--user", "u", "--password-stdin"},
+         "pw\n",
+         1,
+         "",
+         "cannot hold control characters"},
+        {"quote-comma-quote in a new user name",
+         {"add", "ab", "https://x/", "--user", "u\",\"0\",\"AAAA", "--password-stdin"},
+         "pw\n",
+         1,
+         "",
+         "cannot hold control characters or \",\""},
+        {"a password over 4096 bytes", {"add", "ab", "https://x/", "--user", "u", "--password-stdin"}, longLine, 1,
+         "", "too long"},
+        {"a master key over 4096 bytes", {"logon", "--password-stdin"}, longLine, 1, "", "too long"},
+        {"a master key of exactly 4096 bytes is read (and is wrong)",
+         {"logon", "--password-stdin"},
+         exact,
+         1,
+         "",
+         "Master key is error"},
+        {"add", {"add", "ab", "https://x/", "--user", "u", "--password-stdin"}, "pw\n", 0, "Added ab.\n"},
+        {"names escaped", {"ls"}, "", 0, "\\x1b]0;pwned\\x07\nab\nt0000003\n", "", true},
+        {"every column escaped",
+         {"ls", "-l"},
+         "",
+         0,
+         "\\x1b]0;pwned\\x07\thttps://evil.example/\\r\\nfake: line\tbob\\x1b[2J\\u009b\n",
+         ""},
+        {"show escaped",
+         {"show", "\x1b]0;pwned\a"},
+         "",
+         0,
+         "name: \\x1b]0;pwned\\x07\nurl: https://evil.example/\\r\\nfake: line\nuser: bob\\x1b[2J\\u009b\n",
+         ""},
+        {"a message escaped", {"show", "no\x1b]0;x\a"}, "", 1, "", "no site named 'no\\x1b]0;x\\x07'"},
+        {"rm escaped", {"rm", "\x1b]0;pwned\a"}, "", 0, "Removed \\x1b]0;pwned\\x07.\n", "", true},
+        {"the site the invalid argument came near is still there", {"ls"}, "", 0, "ab\nt0000003\n", "", true},
+    });
+    EXPECT_FALSE(fs::exists(vault.File(".orva")));
+    // Nothing written to either stream holds a raw escape or carriage return.
+    for (const auto& args : std::vector<std::vector<std::string>>{{"ls"}, {"ls", "-l"}, {"status"}}) {
+        const Outcome run = Orvanta(args);
+        EXPECT_EQ((run.out + run.err).find_first_of("\x1b\r\a"), std::string::npos) << args.back();
+    }
+}
+
+// Ctrl+C (or a closed terminal, a kill, Ctrl+\) while the master key prompt waits gives the terminal its echo
+// back before the process ends by that signal.
+TEST(OrvantaCliTest, SignalAtThePromptGivesTheTerminalBack)
+{
+    CliVault vault(kMasterKey);
+    vault.Start();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios before{};
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+        ASSERT_TRUE(before.c_lflag & ECHO);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            const struct rlimit noCore {
+                0, 0
+            };
+            setrlimit(RLIMIT_CORE, &noCore);
+            execl(kProgram.c_str(), kProgram.c_str(), "logon", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        const auto echoing = [&] {
+            termios now{};
+            return tcgetattr(slave, &now) == 0 && (now.c_lflag & ECHO) != 0;
+        };
+        EXPECT_TRUE(testing_support::WaitFor([&] { return !echoing(); })) << "the prompt turns echo off";
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << strsignal(signal);
+        close(master);
+        close(slave);
+    }
+}
+
+// Commands that only read the table leave the shortcut files as they are: with a large vault, looking at every
+// file on every run would make each one take long. The change commands keep their own site's shortcut in step.
+TEST(OrvantaCliTest, ReadingCommandsLeaveTheShortcutFilesAlone)
+{
+    CliVault vault(kMasterKey);
+    vault.Start();
+    ASSERT_EQ(Orvanta({"logon", "--password-stdin"}, "abcdefgh\n").code, 0);
+    for (const char* name : {"bank", "mail"})
+        ASSERT_EQ(Orvanta({"add", name, std::string("https://") + name + "/", "--user", "u", "--password-stdin"},
+                          "pw\n")
+                      .code,
+                  0);
+    const std::string folder = platform::ToNative(*platform::FavoritesFolder()) + "/Orvanta/";
+    ASSERT_TRUE(fs::exists(folder + "bank.url"));
+    testing_support::WriteFile(folder + "bank.url", "changed by hand");
+    fs::remove(folder + "mail.url");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"status"}, {"ls"}, {"ls", "-l"}, {"show", "bank"}, {"export", vault.File("x.orva")}}) {
+        EXPECT_EQ(Orvanta(args).code, 0) << args.front();
+        EXPECT_EQ(ReadFile(folder + "bank.url"), "changed by hand") << args.front();
+        EXPECT_FALSE(fs::exists(folder + "mail.url")) << args.front();
+    }
+    ASSERT_EQ(Orvanta({"add", "new", "https://new/", "--user", "u", "--password-stdin"}, "pw\n").code, 0);
+    EXPECT_TRUE(fs::exists(folder + "new.url"));
+    ASSERT_EQ(Orvanta({"rm", "bank"}).code, 0);
+    EXPECT_FALSE(fs::exists(folder + "bank.url"));
+}
+
+// An import states its size limit and refuses a file over it before reading it.
+TEST(OrvantaCliTest, ImportRefusesAFileOverItsSizeLimit)
+{
+    CliVault vault(kMasterKey);
+    vault.Start();
+    ASSERT_EQ(Orvanta({"logon", "--password-stdin"}, "abcdefgh\n").code, 0);
+    const std::string big = vault.File("big.orva");
+    testing_support::WriteFile(big, "");
+    fs::resize_file(big, VaultBackup::kMaxImportBytes + 2); // sparse: no disk space taken
+    RunSteps({{"over the limit", {"import", big}, "", 1, "", "larger than 512 MiB"},
+              {"nothing imported", {"ls"}, "", 0, "", "", true}});
+}
+
+// Two imports of the same file at once, as two real processes: each name is stored once. Between them every row
+// is imported once and found there once; an import that finds the vault busy says so and stores nothing.
+TEST(OrvantaCliTest, TwoImportsAtOnceStoreEachNameOnce)
+{
+    CliVault vault(kMasterKey);
+    vault.Start();
+    ASSERT_EQ(Orvanta({"logon", "--password-stdin"}, "abcdefgh\n").code, 0);
+    const FieldList list = {u"text", u"username", u"u", u"password", u"password", u"pw"};
+    std::array<std::uint8_t, SiteTable::kValueBufferSize> bytes{};
+    std::size_t length = 0;
+    ASSERT_TRUE(EncodeFieldList(list, bytes.data(), bytes.size(), length));
+    const std::u16string value = platform::FromAnsi(Base64Encode(bytes.data(), length));
+    constexpr int kRows = 3000;
+    std::u16string text = u"\"SSONAME\",\"URL\",\"AUTO\",\"VALUE\"\r\n";
+    for (int i = 0; i < kRows; ++i) {
+        const std::u16string name = u"t" + platform::FromAnsi(std::to_string(1000000 + i));
+        text += DelimitedSheet::JoinRow({name, u"https://" + name + u"/", u"0", value}, u",") + u"\r\n";
+    }
+    std::string file;
+    for (const char16_t unit : text) {
+        file.push_back(static_cast<char>(unit & 0xff));
+        file.push_back(static_cast<char>(unit >> 8));
+    }
+    const std::string backup = vault.File("r.orva");
+    testing_support::WriteFile(backup, file);
+
+    Outcome runs[2];
+    std::thread first([&] { runs[0] = Orvanta({"import", backup}); });
+    runs[1] = Orvanta({"import", backup});
+    first.join();
+
+    long imported = 0;
+    for (const Outcome& run : runs) {
+        long written = -1, skipped = -1;
+        if (run.code == 2 && run.err.find("database is locked") != std::string::npos) {
+            EXPECT_EQ(run.err.find("imported 1"), std::string::npos) << run.err;
+            continue;
+        }
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto at = run.err.find("imported ");
+        ASSERT_NE(at, std::string::npos) << run.err;
+        ASSERT_EQ(std::sscanf(run.err.c_str() + at, "imported %ld sites from %*[^,], skipped %ld", &written, &skipped),
+                  2)
+            << run.err;
+        EXPECT_EQ(written + skipped, kRows) << run.err;
+        imported += written;
+    }
+    EXPECT_EQ(imported, kRows);
+    sqlite3x::DbConnection db;
+    db.Open(VaultPath());
+    EXPECT_EQ(db.QueryInt("select count(*) from Ledger;"), kRows);
+    EXPECT_EQ(db.QueryInt("select count(distinct SSO_NAME) from Ledger;"), kRows);
+}
+
 // The completion script is made from the command table: bash itself completes with it.
 TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
 {
@@ -196,8 +441,8 @@ TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
         {"orvanta x", ""},
     };
     for (const auto& c : cases) {
-        const std::string command = "source '" + script + "'; read -ra COMP_WORDS <<< \"" + c.line +
-                                    "\"; [[ \"" + c.line +
+        const std::string command = "source '" + script + "'; read -ra COMP_WORDS <<< \"" + c.line + "\"; [[ \"" +
+                                    c.line +
                                     "\" == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
                                     "_orvanta; echo \"${COMPREPLY[*]}\"";
         const std::string file = home.Root() + "/complete.sh";

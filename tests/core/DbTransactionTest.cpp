@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "core/DatabaseError.h"
 #include "core/DbCommand.h"
@@ -27,6 +28,26 @@ protected:
     testing_support::TempHome home;
     DbConnection db;
 };
+
+// A transaction holds the write lock from its start: a second writer cannot begin until it ends, so nothing read
+// inside it changes before its writes.
+TEST_F(DbTransactionTest, BeginTakesTheWriteLock)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(home.VaultFile().c_str(), &other), SQLITE_OK);
+    const auto otherBegins = [&] {
+        const bool began = sqlite3_exec(other, "begin immediate;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (began)
+            sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+        return began;
+    };
+    {
+        DbTransaction transaction(db, true);
+        EXPECT_FALSE(otherBegins()) << "a second writer got in before the first wrote";
+    }
+    EXPECT_TRUE(otherBegins());
+    sqlite3_close(other);
+}
 
 TEST_F(DbTransactionTest, DestroyedAfterBeginRollsBack)
 {

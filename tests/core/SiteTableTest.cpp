@@ -13,6 +13,7 @@
 #include "core/DbCommand.h"
 #include "core/Favorite.h"
 #include "core/FieldList.h"
+#include "core/SessionCipher.h"
 #include "core/SessionKeyMapping.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
@@ -62,12 +63,35 @@ protected:
         return table;
     }
 
-    // Rows written through a table that has not loaded them (as an import does).
+    // Rows written through a table that has not loaded them (as an import does). A name stored already gets a row
+    // of its own all the same, as older vaults hold them: stored under another name, then renamed.
     void Insert(const std::u16string& name, const std::u16string& url, const FieldList& list)
     {
-        SiteTable fresh;
-        fresh.Open();
-        ASSERT_TRUE(fresh.InsertEntry(name, url, u"1", PlainValue(list)));
+        const bool again = Query("select count(*) from sqlite_master where name='Ledger';") != 0 &&
+                           QueryText(u"select count(*) from Ledger where SSO_NAME=?;", name) != 0;
+        const std::u16string stored = again ? u"renamed-" + name : name;
+        {
+            SiteTable fresh;
+            fresh.Open();
+            ASSERT_TRUE(fresh.InsertEntry(stored, url, u"1", PlainValue(list)));
+        }
+        if (again) {
+            DbConnection db;
+            db.Open(platform::FromNative(home_.VaultFile()));
+            DbCommand command(db, std::u16string_view(u"update Ledger set SSO_NAME=? where SSO_NAME=?;"));
+            command.BindText(1, name);
+            command.BindText(2, stored);
+            command.Execute();
+        }
+    }
+
+    int QueryText(std::u16string_view sql, const std::u16string& text)
+    {
+        DbConnection db;
+        db.Open(platform::FromNative(home_.VaultFile()));
+        DbCommand command(db, sql);
+        command.BindText(1, text);
+        return command.QueryInt();
     }
 
     int Query(const std::string& sql)
@@ -87,6 +111,21 @@ protected:
         while (reader.Next())
             values.push_back(reader.GetText(0));
         return values;
+    }
+
+    // Puts `plain` (encrypted under the session key) in place of the stored value of `name`.
+    void ReplaceValueOf(const std::u16string& name, const std::string& plain)
+    {
+        std::array<std::uint8_t, 2048> cipher{};
+        std::size_t length = 0;
+        ASSERT_TRUE(KeyCipher::EncryptWithKey(kSessionKey, reinterpret_cast<const std::uint8_t*>(plain.data()),
+                                              plain.size(), cipher.data(), cipher.size(), length));
+        DbConnection db;
+        db.Open(platform::FromNative(home_.VaultFile()));
+        DbCommand command(db, std::u16string_view(u"update Ledger set SSO_VALUE=? where SSO_NAME=?;"));
+        command.BindText(1, platform::FromAnsi(Base64Encode(cipher.data(), length)));
+        command.BindText(2, name);
+        command.Execute();
     }
 
     std::string ShortcutFile(const std::string& name) const
@@ -265,9 +304,13 @@ TEST_F(SiteTableTest, InsertOfALoadedNameWritesNoRowAndInsertsDoNotEnterTheCache
     EXPECT_TRUE(table->InsertEntry(u"abc", u"https://other.example/", u"0", PlainValue(kLogin)));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
 
-    EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin)));
-    EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin)));
-    EXPECT_EQ(Query("select count(*) from Ledger where SSO_NAME='new';"), 2);
+    bool held = true;
+    EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin), &held));
+    EXPECT_FALSE(held);
+    // Not in the cache, but stored: the check under the write lock finds it.
+    EXPECT_TRUE(table->InsertEntry(u"new", u"https://new.example/", u"0", PlainValue(kLogin), &held));
+    EXPECT_TRUE(held);
+    EXPECT_EQ(Query("select count(*) from Ledger where SSO_NAME='new';"), 1);
     EXPECT_TRUE(fs::exists(ShortcutFile("new")));
     std::u16string name, user, password;
     EXPECT_FALSE(table->GetCredentials(1, name, user, password));
@@ -323,7 +366,9 @@ TEST_F(SiteTableTest, LoggedOffNothingDecryptsAndNothingIsWritten)
     EXPECT_EQ(plainValue, u"v");
     EXPECT_FALSE(table->UpdateCredentials(u"abc", u"bob", u"x2"));
     EXPECT_FALSE(table->InsertEntry(u"new", u"u", u"0", PlainValue(kLogin)));
+    EXPECT_FALSE(table->DeleteEntry(u"abc"));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
+    EXPECT_TRUE(fs::exists(ShortcutFile("abc")));
 
     // A different key (another logon's) cannot read the value either.
     std::uint8_t other[16] = {1};
@@ -335,10 +380,15 @@ TEST_F(SiteTableTest, InsertBeyondTheBuffersFailsWithNothingWritten)
 {
     // 1519 bytes of plaintext encrypt to 1520, whose Base64 text (2028 characters and a zero) fits 2048 bytes;
     // one byte more encrypts to 1536, whose text would need 2049.
-    const std::string fits(1519, 'a');
+    // Field lists of that many bytes: five items of 259 bytes and one of the rest, each with its two length bytes.
+    const auto listOf = [](std::size_t bytes) {
+        FieldList list(5, std::u16string(259, u'a'));
+        list.push_back(std::u16string(bytes - 5 * 261 - 2, u'a'));
+        return list;
+    };
     auto table = Loaded();
-    EXPECT_TRUE(table->InsertEntry(u"fits", u"u", u"0", PlainValueOfBytes(fits)));
-    EXPECT_FALSE(table->InsertEntry(u"too long", u"u", u"0", PlainValueOfBytes(fits + "a")));
+    EXPECT_TRUE(table->InsertEntry(u"fits", u"u", u"0", PlainValue(listOf(1519))));
+    EXPECT_FALSE(table->InsertEntry(u"too long", u"u", u"0", PlainValue(listOf(1520))));
     EXPECT_FALSE(table->InsertEntry(u"long text", u"u", u"0", std::u16string(2048, u'A')));
     EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
     EXPECT_FALSE(fs::exists(ShortcutFile("too long")));
@@ -375,12 +425,14 @@ TEST_F(SiteTableTest, UpdateBeyondTheBuffersFailsWithNothingChanged)
 TEST_F(SiteTableTest, AValueThatIsNoFieldListIsNotRead)
 {
     {
+        // Stored by hand: an insert refuses such a value.
         SiteTable fresh;
         fresh.Open();
-        ASSERT_TRUE(fresh.InsertEntry(u"garbled", u"u", u"0",
-                                      PlainValueOfBytes(std::string("\x05\x00"
-                                                                    "ab",
-                                                                    4))));
+        ASSERT_TRUE(fresh.InsertEntry(u"garbled", u"u", u"0", PlainValue(kLogin)));
+        fresh.Close();
+        ReplaceValueOf(u"garbled", std::string("\x05\x00"
+                                               "ab",
+                                               4));
     }
     auto table = Loaded();
     const auto before = Values();
@@ -389,6 +441,78 @@ TEST_F(SiteTableTest, AValueThatIsNoFieldListIsNotRead)
     EXPECT_EQ(name, u"garbled");
     EXPECT_FALSE(table->UpdateCredentials(u"garbled", u"bob", u"x"));
     EXPECT_EQ(Values(), before);
+}
+
+// Two programs with the same vault loaded: each change is checked against what is stored when it is made, not
+// against what the program loaded.
+TEST_F(SiteTableTest, ChangesCheckTheVaultUnderTheWriteLockNotTheLoad)
+{
+    Insert(u"shared", u"u", kLogin);
+    auto first = Loaded();
+    auto second = Loaded();
+
+    // Both add the same new name: it is stored once.
+    bool held = true;
+    EXPECT_TRUE(first->InsertEntry(u"new", u"https://a.example/", u"0", PlainValue(kLogin), &held));
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(second->InsertEntry(u"new", u"https://b.example/", u"0", PlainValue(kLogin), &held));
+    EXPECT_TRUE(held);
+    EXPECT_EQ(Query("select count(*) from Ledger where SSO_NAME='new';"), 1);
+
+    // Both import the same file: the second batch sees the first one's rows.
+    for (auto* table : {first.get(), second.get()}) {
+        table->BeginBatch();
+        EXPECT_TRUE(table->InsertEntry(u"imported", u"https://i.example/", u"0", PlainValue(kLogin), &held));
+        table->CommitBatch();
+    }
+    EXPECT_TRUE(held);
+    EXPECT_EQ(Query("select count(*) from Ledger where SSO_NAME='imported';"), 1);
+
+    // One deletes the site the other then modifies or deletes: neither of those reports a change it did not make.
+    EXPECT_TRUE(first->DeleteEntry(u"shared"));
+    EXPECT_FALSE(second->UpdateCredentials(u"shared", u"bob", u"x2"));
+    EXPECT_EQ(Query("select count(*) from Ledger where SSO_NAME='shared';"), 0);
+    EXPECT_FALSE(second->DeleteEntry(u"shared"));
+}
+
+// The other program's modification is what a change builds on: fields it does not touch keep the stored values.
+TEST_F(SiteTableTest, ModifyBuildsOnTheStoredValueNotTheLoadedOne)
+{
+    const FieldList three = {u"text", u"user", u"alice", u"password", u"pass", u"x1", u"hidden", u"pin", u"1234"};
+    Insert(u"abc", u"u", three);
+    auto first = Loaded();
+    auto second = Loaded();
+    FieldList changed = three;
+    changed[8] = u"9999";
+    changed[2] = u"carol";
+    {
+        std::array<std::uint8_t, 2048> serial{};
+        std::size_t length = 0;
+        ASSERT_TRUE(EncodeFieldList(changed, serial.data(), serial.size(), length));
+        ReplaceValueOf(u"abc", std::string(reinterpret_cast<const char*>(serial.data()), length));
+    }
+    // The first program still has the old value loaded; it sets user name and password only.
+    ASSERT_TRUE(first->UpdateCredentials(u"abc", u"bob", u"x2"));
+    auto reloaded = Loaded();
+    FieldList expected = changed;
+    expected[2] = u"bob";
+    expected[5] = u"x2";
+    EXPECT_EQ(Exported(*reloaded, 0), expected);
+}
+
+TEST_F(SiteTableTest, AValueThatIsNoFieldListIsNotStored)
+{
+    auto table = Loaded();
+    const std::string notALists[] = {std::string("\0\0\0", 3), std::string("\x05\x00"
+                                                                     "ab",
+                                                                     4), "plain text"};
+    for (const auto& bytes : notALists)
+        EXPECT_FALSE(table->InsertEntry(u"bad", u"u", u"0", PlainValueOfBytes(bytes)));
+    EXPECT_FALSE(table->InsertEntry(u"bad", u"u", u"0", u"AAAA")); // three zero bytes
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 0);
+    EXPECT_FALSE(fs::exists(ShortcutFile("bad")));
+    EXPECT_TRUE(table->InsertEntry(u"good", u"u", u"0", PlainValue(kLogin)));
+    EXPECT_EQ(Query("select count(*) from Ledger;"), 1);
 }
 
 TEST_F(SiteTableTest, StoredTextLongerThanTheBufferIsNotRead)

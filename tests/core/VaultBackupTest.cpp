@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <tuple>
 
 #include "core/Base64.h"
@@ -125,6 +130,7 @@ public:
     }
 
     std::string File(const std::string& name) const { return home_.Root() + "/" + name; }
+    std::string ShortcutFolder() const { return platform::ToNative(favorites_) + "Orvanta"; }
     std::string Shortcut(const std::string& name) const
     {
         return platform::ToNative(favorites_) + "Orvanta/" + name + ".url";
@@ -204,6 +210,126 @@ TEST(VaultBackupTest, DamagedEntryIsLeftOutAndTheRestExported)
     const std::string file = ReadFile(v.File("d.orva"));
     EXPECT_NE(file.find(Utf16(u"\"c\"")), std::string::npos);
     EXPECT_EQ(file.find(Utf16(u"\"b\"")), std::string::npos);
+}
+
+// The format has no quoting: an entry whose text would read back as other rows or other values is left out of
+// the export, and the file written restores exactly the entries it holds.
+TEST(VaultBackupTest, EntriesTheFormatCannotCarryAreLeftOutAndTheFileRestores)
+{
+    Vault v(kKeyA);
+    const FieldList l = Login(u"u", u"p");
+    v.Insert(u"plain", u"https://p/", l);
+    v.Insert(u"quoted \"name\", fine", u"https://q/?a=\"1\",b", l);
+    v.Insert(u"x\",\"y", u"https://x/", l);                            // the separator between quotes
+    v.Insert(u"crlf", u"https://c/\r\n\"z\",\"https://z/\",\"0\",\"AAAA", l); // a row end
+    v.Insert(u"tail", u"https://t/\",\"0\",\"AAAA", l);                 // reads as other values
+    v.Insert(u",", u"https://comma/", l);                               // read as a boundary
+    v.Insert(u"lone cr", u"https://r/\rx", l);                          // no row end: carried
+    const auto before = v.Entries();
+
+    const auto result = v.Export(v.File("x.orva"));
+    ASSERT_EQ(result.outcome, Outcome::Done);
+    EXPECT_EQ(result.written, 3u);
+    EXPECT_EQ(result.leftOut, 4u);
+    EXPECT_EQ(result.unfit, 4u);
+    const auto message = VaultBackup::Describe(VaultBackup::Direction::Export, result);
+    EXPECT_TRUE(message.warning);
+    EXPECT_NE(message.text.find(u"4 entries hold a line break or \",\""), std::u16string::npos) << platform::ToAnsi(message.text);
+
+    v.Sql("delete from Ledger;");
+    const auto imported = v.Import(v.File("x.orva"));
+    EXPECT_EQ(imported.outcome, Outcome::Done);
+    EXPECT_EQ(imported.written, 3u);
+    EXPECT_EQ(imported.leftOut, 0u);
+    auto expected = before;
+    for (const auto* gone : {u"x\",\"y", u"crlf", u"tail", u","})
+        expected.erase(gone);
+    EXPECT_EQ(v.Entries(), expected);
+}
+
+// A value that decodes but is no field list is refused like any invalid row; the rows around it are stored.
+TEST(VaultBackupTest, AValueThatIsNoFieldListIsLeftOutOfTheImport)
+{
+    Vault v(kKeyA);
+    const FieldList l = Login(u"u", u"p");
+    WriteFile(v.File("i.orva"),
+              Utf16(kHeaderRow + Row(u"a", u"https://a/", l) +
+                    DelimitedSheet::JoinRow({u"zeros", u"https://z/", u"0", u"AAAA"}, u",") + u"\r\n" +
+                    Row(u"b", u"https://b/", l)));
+    const auto result = v.Import(v.File("i.orva"));
+    EXPECT_EQ(result.outcome, Outcome::Done);
+    EXPECT_EQ(result.written, 2u);
+    EXPECT_EQ(result.leftOut, 1u);
+    EXPECT_EQ(v.Rows(), 2);
+    EXPECT_EQ(v.Export(v.File("again.orva")).leftOut, 0u);
+}
+
+// In a mount namespace of its own (a user namespace too when not root), a small file system in place of the
+// shortcut folder; false when the system allows neither.
+bool MountSmallShortcutFolder(const std::string& folder)
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        WriteFile("/proc/self/setgroups", "deny");
+        WriteFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+        WriteFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+    }
+    fs::create_directories(folder);
+    // Two pages: two shortcut files fit, every later one finds the disk full.
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=8k") == 0;
+}
+
+// A full disk under the shortcut folder: the rows are stored, every shortcut that could not be written is removed
+// again (no empty files are left), and the result counts them and says so.
+TEST(VaultBackupTest, ShortcutsAFullDiskRefusesAreRemovedAndCounted)
+{
+    Vault v(kKeyA);
+    const FieldList l = Login(u"u", u"p");
+    std::u16string file = kHeaderRow;
+    constexpr int kRows = 40;
+    for (int i = 0; i < kRows; ++i)
+        file += Row(u"site" + platform::FromAnsi(std::to_string(i)), u"https://s.example/", l);
+    WriteFile(v.File("i.orva"), Utf16(file));
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (!MountSmallShortcutFolder(v.ShortcutFolder()))
+            ::_exit(77);
+        const auto result = v.Import(v.File("i.orva"));
+        std::size_t files = 0, empty = 0;
+        for (const auto& entry : fs::directory_iterator(v.ShortcutFolder())) {
+            ++files;
+            empty += fs::file_size(entry.path()) == 0 ? 1 : 0;
+        }
+        const std::size_t numbers[] = {static_cast<std::size_t>(result.outcome), result.written, result.shortcutsFailed,
+                                       files, empty,
+                                       VaultBackup::Describe(VaultBackup::Direction::Import, result).warning ? 1u : 0u};
+        [[maybe_unused]] const auto written = ::write(report[1], numbers, sizeof numbers);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::size_t numbers[6] = {};
+    const auto got = ::read(report[0], numbers, sizeof numbers);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace for a small file system here";
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof numbers));
+    EXPECT_EQ(numbers[0], static_cast<std::size_t>(Outcome::Done));
+    EXPECT_EQ(numbers[1], static_cast<std::size_t>(kRows)) << "every row is stored";
+    EXPECT_EQ(numbers[4], 0u) << "no empty shortcut file is left";
+    EXPECT_GT(numbers[2], 0u) << "the disk was full";
+    EXPECT_EQ(numbers[2] + numbers[3], static_cast<std::size_t>(kRows)) << "each shortcut written or counted";
+    EXPECT_EQ(numbers[5], 1u) << "the message warns";
+    EXPECT_EQ(v.Rows(), kRows);
 }
 
 TEST(VaultBackupTest, FailedExportLeavesTheOldBackupWhole)

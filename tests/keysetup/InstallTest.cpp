@@ -7,6 +7,8 @@
 #include "platform/Text.h"
 #include "tests/helpers/TempHome.h"
 
+#include <fstream>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,6 +61,72 @@ TEST_F(InstallTest, RefusesADataFolderOthersMayWrite)
     fs::permissions(home_.DataFolder(), fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
     EXPECT_EQ(Install({platform::FromNative(home_.Root())}), 2);
     EXPECT_EQ(fs::status(home_.DataFolder()).permissions(), fs::perms::all | fs::perms::sticky_bit) << "left alone";
+}
+
+// An installation folder with the browser button: the library and the host as plain files, the registration
+// tool a script that succeeds.
+std::string ButtonFolder(const std::string& root)
+{
+    const std::string folder = root + "/suite";
+    fs::create_directories(folder);
+    for (const char* name : {"libQuickpick.so", "quickpick-host"})
+        std::ofstream(folder + "/" + name) << "x";
+    std::ofstream(folder + "/quickpick-regsvr") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(folder + "/quickpick-regsvr", fs::perms::owner_all);
+    return folder;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+// A browser runs the program a manifest names: under any umask the manifests and the folders made for them can
+// be changed by this user alone.
+TEST_F(InstallTest, BrowserManifestsAreOwnerWritableWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t{0}, mode_t{002}, mode_t{022}}) {
+        const std::string config = home_.ConfigHome(), mozilla = home_.Home() + "/.mozilla";
+        fs::remove_all(config);
+        fs::remove_all(mozilla);
+        fs::create_directories(config);
+        fs::permissions(config, fs::perms::owner_all, fs::perm_options::replace);
+        const std::string suite = ButtonFolder(home_.Root());
+        const mode_t old = ::umask(mask);
+        const int code = Install({platform::FromNative(suite)});
+        ::umask(old);
+        EXPECT_EQ(code, 0) << "umask " << mask;
+        const std::string manifest = "/org.orvanta.quickpick.json";
+        for (const std::string& folder :
+             {config + "/chromium", config + "/chromium/NativeMessagingHosts", config + "/google-chrome",
+              config + "/google-chrome/NativeMessagingHosts", mozilla, mozilla + "/native-messaging-hosts",
+              config + "/mozilla", config + "/mozilla/native-messaging-hosts"})
+            EXPECT_EQ(ModeOf(folder), 0755 & ~mask) << folder << " under umask " << mask;
+        for (const std::string& folder : {config + "/chromium/NativeMessagingHosts",
+                                         config + "/google-chrome/NativeMessagingHosts",
+                                         mozilla + "/native-messaging-hosts", config + "/mozilla/native-messaging-hosts"})
+            EXPECT_EQ(ModeOf(folder + manifest), 0644 & ~mask) << folder << " under umask " << mask;
+    }
+}
+
+// A manifest folder others may write is not written into (someone may have put a manifest of their own there);
+// the others are written and the step says it failed. An existing group-writable manifest is made owner-writable.
+TEST_F(InstallTest, RefusesAManifestFolderOthersMayWrite)
+{
+    const std::string open = home_.ConfigHome() + "/chromium/NativeMessagingHosts";
+    const std::string kept = home_.ConfigHome() + "/google-chrome/NativeMessagingHosts";
+    fs::create_directories(open);
+    fs::create_directories(kept);
+    fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+    std::ofstream(kept + "/org.orvanta.quickpick.json") << "{}";
+    fs::permissions(kept + "/org.orvanta.quickpick.json", fs::perms::all, fs::perm_options::replace);
+
+    EXPECT_EQ(Install({platform::FromNative(ButtonFolder(home_.Root()))}), 2);
+    EXPECT_FALSE(fs::exists(open + "/org.orvanta.quickpick.json"));
+    EXPECT_EQ(ModeOf(open), 0777u) << "left alone";
+    EXPECT_EQ(ModeOf(kept + "/org.orvanta.quickpick.json"), 0644u);
+    EXPECT_TRUE(fs::exists(home_.ConfigHome() + "/mozilla/native-messaging-hosts/org.orvanta.quickpick.json"));
 }
 
 TEST_F(InstallTest, RefusesAMissingFolderAndTouchesNothing)

@@ -35,10 +35,11 @@ TEST_F(TunerHostTest, PagesInOrderPageZeroFirstPageOneMadeOnFirstSelection)
         ran = true;
         EXPECT_EQ(host.windowTitle(), "Orvanta Options");
         ui::CTreeCtrl* tree = host.Tree();
-        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        ASSERT_EQ(tree->topLevelItemCount(), 3);
         EXPECT_EQ(tree->topLevelItem(0)->text(0), "User Data");
         EXPECT_EQ(tree->topLevelItem(1)->text(0), "Master Key Manager");
-        for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(tree->topLevelItem(2)->text(0), "Security");
+        for (int i = 0; i < 3; ++i) {
             EXPECT_FALSE(tree->topLevelItem(i)->icon(0).isNull()) << "image " << i << " of bitmap 130";
             EXPECT_EQ(tree->topLevelItem(i)->childCount(), 0);
         }
@@ -53,6 +54,7 @@ TEST_F(TunerHostTest, PagesInOrderPageZeroFirstPageOneMadeOnFirstSelection)
         EXPECT_EQ(host.CaptionBar()->ConstantText(), u"Orvanta");
         ASSERT_TRUE(host.PageCreated(0));
         EXPECT_FALSE(host.PageCreated(1));
+        EXPECT_FALSE(host.PageCreated(2));
         ui::CSAPrefsSubDlg& userData = host.Page(0);
         EXPECT_TRUE(userData.isVisible());
         EXPECT_EQ(userData.geometry(), host.PageRect());

@@ -60,10 +60,10 @@ for site in alpha beta gamma; do "$cli" rm "$site" >/dev/null || fail "rm $site"
 
 # Options from the tray menu: the real Tuner, page 0 first.
 tray_menu 4
-tuner=$(window "Orvanta Options" tuner-user-data.png)
-# Places in the window (pixels from its top left corner) of the host's skinned layout.
-click() { xdotool mousemove --window "$tuner" "$1" "$2" click 1; }
-click 338 191 # "Import from..."
+# Reached as a keyboard user reaches them: the window opens with the focus on the page's first control, "Import
+# from...", followed by "Export to..."; the page list comes next in the tab order (Down there shows the next page).
+window "Orvanta Options" tuner-user-data.png >/dev/null
+xdotool key space # "Import from..."
 window "Please Choose File Path" >/dev/null
 xdotool type --delay 20 "$work/sites.orva"; xdotool key Return
 answer tuner-imported.png
@@ -73,8 +73,10 @@ for site in alpha beta gamma; do
 done
 if [ -e "$program/Ledger" ]; then echo "(Ledger present: the sites are also in its tree)"; fi
 
-# Export through the page: the same bytes as the command-line tool's export.
-click 338 246 # "Export to..."
+# Export through the page: the same bytes as the command-line tool's export. The focus came back to "Import
+# from..." with the window.
+window "Orvanta Options" >/dev/null
+xdotool key Tab space # "Export to..."
 window "Please Choose File Path" >/dev/null
 xdotool type --delay 20 "$work/tuner.orva"; xdotool key Return
 answer
@@ -82,9 +84,9 @@ cmp -s "$work/sites.orva" "$work/tuner.orva" || fail "the page's export differs 
 [ "$(stat -c %a "$work/tuner.orva")" = 600 ] || fail "the backup file is not owner-only"
 echo "Tuner from the tray menu: backup imported, sites and shortcuts in place, export identical"
 
-# Page 1, chosen in the tree; the old key's edit gets the focus.
-click 97 68
-sleep 1
+# Page 1, chosen in the page list (after "Export to..." in the tab order); the old key's edit gets the focus.
+window "Orvanta Options" >/dev/null
+xdotool key Tab Down
 window "Orvanta Options" tuner-master-key.png >/dev/null
 xdotool type --delay 30 "$key"; xdotool key Tab
 xdotool type --delay 30 "$newkey"; xdotool key Tab
@@ -95,8 +97,7 @@ answer tuner-changed.png
 
 # Log off, then log on with the new key, both from the tray menu.
 tray_menu 6
-for _ in $(seq 100); do logged_on no && break; sleep 0.1; done
-logged_on no || fail "still logged on after Log off"
+await logged_on no || fail "still logged on after Log off"
 tray_menu 6
 window "Orvanta Logon" >/dev/null
 xdotool type --delay 30 "$newkey"; xdotool key Return

@@ -25,6 +25,29 @@ TEST(Text, DropsInvalidSequencesWhateverTheLocale)
     EXPECT_EQ(platform::ToAnsi(u""), "");
 }
 
+// What the command-line tool refuses as an argument instead of acting on what FromAnsi would leave of it.
+TEST(Text, TellsValidUtf8FromInvalid)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"plain", "t0000003", true},
+        {"every plane", "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x94\x91", true},
+        {"a stray byte inside", "t00\xff" "00003", false},
+        {"a cut sequence at the end", "b\xc3", false},
+        {"a lone continuation byte", "\x80", false},
+        {"an overlong slash", "\xc0\xaf", false},
+        {"an encoded surrogate", "\xed\xa0\x80", false},
+        {"past the last code point", "\xf4\x90\x80\x80", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::IsValidUtf8(c.bytes), c.valid) << c.what;
+}
+
 TEST(Text, Utf16LittleEndianBytesLowByteFirst)
 {
     using Bytes = std::vector<std::uint8_t>;

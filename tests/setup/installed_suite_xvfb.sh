@@ -39,8 +39,13 @@ find "$prefix" -name '*_tests' -o -name 'block_holder' -o -name '*.a' | grep -q 
 
 for entry in "$prefix"/share/applications/*.desktop "$prefix"/etc/xdg/autostart/*.desktop; do
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
-    exec_line=$(sed -n 's/^Exec=//p' "$entry")
+    exec_line=$(sed -n '0,/^Exec=/s/^Exec=//p' "$entry") # the entry's own, before its actions'
     [ -x "$exec_line" ] || fail "$entry starts $exec_line, which is not an installed program"
+done
+# The agent's commands for a desktop without a tray: its entry's actions hand them to the running agent.
+for action in logon logoff edit options; do
+    grep -qx "Exec=$program/Warden --$action" "$prefix/share/applications/org.orvanta.Warden.desktop" ||
+        fail "the agent's entry has no action --$action"
 done
 gzip -dc "$prefix/share/man/man1/orvanta.1.gz" | grep -q '^\.TH ORVANTA' || fail "no manual page"
 gzip -dc "$prefix/share/man/man1/orvanta.1.gz" | grep -q 'export' || fail "the manual page lacks the commands"
@@ -49,7 +54,7 @@ start_display
 start_tray
 
 # The agent as the menu starts it: the Exec line of its entry, from outside the program folder.
-(cd "$work" && exec $(sed -n 's/^Exec=//p' "$prefix/share/applications/org.orvanta.Warden.desktop")) &
+(cd "$work" && exec $(sed -n '0,/^Exec=/s/^Exec=//p' "$prefix/share/applications/org.orvanta.Warden.desktop")) &
 warden=$!
 pids+=($warden)
 cli=$prefix/bin/orvanta

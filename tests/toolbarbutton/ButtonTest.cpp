@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/FolderListing.h"
 #include "platform/Text.h"
 #include "tests/helpers/TempHome.h"
 #include "tests/toolbarbutton/FakeBrowser.h"
@@ -69,7 +68,7 @@ private:
     std::unique_ptr<platform::WindowLayer> saved_;
 };
 
-TEST_F(ButtonTest, ListsEveryEntryOfTheFolderInListingOrder)
+TEST_F(ButtonTest, ListsEveryEntryOfTheFolderInNameOrder)
 {
     const std::string longAddress = "https://example.org/" + std::string(1980, 'a');
     const std::string longName(200, 'n');
@@ -78,6 +77,7 @@ TEST_F(ButtonTest, ListsEveryEntryOfTheFolderInListingOrder)
     Shortcut("Report.lnk", "http://report.example/");
     Shortcut(longName + ".url", longAddress);
     Shortcut(".hidden.url", "https://hidden.example/");
+    Shortcut("bank.url", "https://lower.example/");
     WriteFile(Folder() + "/One line.url", "[InternetShortcut]\r\n");
     WriteFile(Folder() + "/Plain.txt", "first\nhttp://plain.example/\n");
     WriteFile(Folder() + "/Sub/inside.url", "[InternetShortcut]\r\nURL=https://inside/\r\n");
@@ -87,28 +87,17 @@ TEST_F(ButtonTest, ListsEveryEntryOfTheFolderInListingOrder)
     std::vector<std::pair<std::u16string, std::u16string>> got;
     for (const auto& link : links)
         got.emplace_back(link.name, link.address);
-    std::vector<std::pair<std::u16string, std::u16string>> expected = {
-        {u"Mail.url", u"https://mail.example.com/?39538"},
+    // By name whatever the case, dot names left out.
+    const std::vector<std::pair<std::u16string, std::u16string>> expected = {
         {u"Bank Ümlaut €.url", u"https://bank.example/login"},
-        {u"Report.lnk", u"http://report.example/"},
+        {u"bank.url", u"https://lower.example/"},
+        {u"Mail.url", u"https://mail.example.com/?39538"},
         {platform::FromAnsi(longName) + u".url", platform::FromAnsi(longAddress)},
         {u"One line.url", u""},
         {u"Plain.txt", u"http://plain.example/"},
+        {u"Report.lnk", u"http://report.example/"},
         {u"Sub", u""},
     };
-    // The order is the file system's listing order, dot names left out.
-    std::vector<std::u16string> listed;
-    const auto listing = platform::ListFolderEntries(platform::FromAnsi(Folder()));
-    ASSERT_TRUE(listing);
-    for (const auto& name : *listing) {
-        if (name[0] != u'.')
-            listed.push_back(name);
-    }
-    ASSERT_EQ(got.size(), listed.size());
-    for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i].first, listed[i]);
-    std::sort(got.begin(), got.end());
-    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(got, expected);
 
     // The menu shows the names less ".url" and ".lnk", in the same order.

@@ -10,11 +10,14 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
 
+#include "platform/Text.h"
 #include "platform/qt/QtWindowLayer.h"
 #include "tests/helpers/TempHome.h"
 #include "tests/toolbarbutton/FakeBrowser.h"
@@ -112,6 +115,40 @@ TEST_F(QtWindowLayerTest, TheButtonsMenuOpensBelowItWhilePressed)
     EXPECT_EQ(texts, QStringList{QStringLiteral("Tom && Jerry")}); // "&" shown as itself
     EXPECT_TRUE(pressedWhileOpen);
     EXPECT_FALSE(qobject_cast<QToolButton*>(toolbar->widgetForAction(button))->isDown());
+}
+
+TEST_F(QtWindowLayerTest, AMenuOfManySitesIsOneColumnThatScrolls)
+{
+    platform::PopupMenuRequest request;
+    for (int i = 0; i < 300; ++i)
+        request.items.push_back(u"Site " + platform::FromAnsi(std::to_string(i)));
+    request.point = {10, 10};
+    QSet<int> columns;
+    int menuHeight = 0;
+    QString lastVisible;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        closer.stop();
+        for (QAction* action : menu->actions())
+            columns.insert(menu->actionGeometry(action).left());
+        menuHeight = menu->height();
+        // The keyboard still walks the whole list: End reaches the last site, scrolling it into view.
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(menu, &end);
+        if (QAction* active = menu->activeAction())
+            lastVisible = active->text();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(menu, &escape);
+    });
+    closer.start(10);
+    EXPECT_EQ(layer.TrackPopupMenu(request), 0);
+    EXPECT_EQ(columns.size(), 1);
+    EXPECT_GT(menuHeight, 0);
+    EXPECT_LE(menuHeight, QGuiApplication::primaryScreen()->availableGeometry().height());
+    EXPECT_EQ(lastVisible, QStringLiteral("Site 299"));
 }
 
 } // namespace
