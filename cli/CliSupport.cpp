@@ -47,7 +47,8 @@ std::string Shown(const std::string& utf8)
             shown += kHex[code & 0xF];
             continue;
         }
-        if (!IsControl(byte)) {
+        // Bytes 80 to 9F are continuation bytes of other characters here (U+2615 is E2 98 95), never controls.
+        if (byte >= 0x20 && byte != 0x7F) {
             shown += static_cast<char>(byte);
             continue;
         }

@@ -18,7 +18,7 @@ bool Confirmed(const ExportOptions& options)
         return true;
     if (!platform::StdinIsTerminal())
         return false;
-    std::cerr << "orvanta: " << options.file
+    std::cerr << "orvanta: " << Shown(options.file)
               << " will hold every password in the clear, readable by anyone who can open the file. Write it? [y/N] "
               << std::flush;
     std::string answer;
@@ -55,12 +55,15 @@ std::optional<int> ImportForeign(const std::string& file)
     case ForeignImport::Outcome::DatabaseError:
         return Fail(kVaultError, result.databaseError + "; nothing imported");
     }
-    std::cerr << "orvanta: imported " << result.imported << " sites from " << file << " (" << format << "), "
+    std::cerr << "orvanta: imported " << result.imported << " sites from " << Shown(file) << " (" << format << "), "
               << result.alreadyThere << " already there, " << result.renamed << " renamed, skipped "
               << result.skipped.size();
     if (!result.skipped.empty())
         std::cerr << " (" << Out(ForeignImport::SkipList(result)) << ')';
     std::cerr << '\n';
+    if (result.shortcutsFailed != 0)
+        return Fail(kVaultError, std::to_string(result.shortcutsFailed) +
+                                     " shortcut files could not be written (is the disk full?); the sites are stored");
     return kSuccess;
 }
 
@@ -84,7 +87,7 @@ int ExportForeign(const ExportOptions& options)
     case ForeignExport::Outcome::DatabaseError:
         return Fail(kVaultError, result.databaseError);
     }
-    std::cerr << "orvanta: exported " << result.written << " sites to " << options.file << " ("
+    std::cerr << "orvanta: exported " << result.written << " sites to " << Shown(options.file) << " ("
               << Out(FormatName(format)) << ")";
     if (result.leftOut != 0 || result.unwritable != 0) {
         std::cerr << "; left out " << result.leftOut << " that cannot be decrypted and " << result.unwritable

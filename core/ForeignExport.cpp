@@ -165,7 +165,7 @@ Result Export(SiteTable& table, const std::u16string& path, ForeignFormat format
     } wipe{logins};
     try {
         table.Open();
-        table.Load(favoritesRoot);
+        table.LoadForReading(favoritesRoot); // reading only: the shortcut files stay as they are
         table.BeginReading();
         for (std::size_t i = 0; i < table.Count(); ++i) {
             const int index = static_cast<int>(i);

@@ -40,7 +40,7 @@ std::optional<ForeignFormat> FormatByName(std::string_view name);
 std::string ChromiumCsv(const std::vector<ForeignLogin>& logins);
 std::string KeePassXml(const std::vector<ForeignLogin>& logins, std::size_t& unwritable);
 
-// Opens and loads `table` (rewriting the shortcuts under `favoritesRoot`), writes every readable site to the file
+// Opens and loads `table` for reading (the shortcut files stay as they are), writes every readable site to the file
 // at `path` in `format` (ChromiumCsv or KeePassXml) and closes the table.
 Result Export(SiteTable& table, const std::u16string& path, ForeignFormat format,
               const std::u16string& favoritesRoot);

@@ -223,24 +223,30 @@ Result Store(SiteTable& table, const ForeignReading& reading, const std::u16stri
                 continue;
             }
             const std::u16string base = BaseName(login);
-            std::u16string name = base;
-            TakenNames::Match match = TakenNames::Match::Free;
-            for (std::size_t n = 2; (match = taken.Compare(name, login)) == TakenNames::Match::Other; ++n)
-                name = base + u" (" + Count(n) + u")";
-            if (match == TakenNames::Match::Same) {
-                ++result.alreadyThere;
-                continue;
+            for (std::size_t n = 1;; ++n) {
+                const std::u16string name = n == 1 ? base : base + u" (" + Count(n) + u")";
+                const TakenNames::Match match = taken.Compare(name, login);
+                if (match == TakenNames::Match::Other)
+                    continue;
+                if (match == TakenNames::Match::Same) {
+                    ++result.alreadyThere;
+                    break;
+                }
+                bool held = false;
+                if (!table.InsertEntry(name, login.url, u"0", value, &held)) {
+                    result.skipped.push_back({login.place, SkipReason::NotStored});
+                    break;
+                }
+                if (held) // stored by another program since the load: the next number
+                    continue;
+                taken.Add(name, login);
+                ++result.imported;
+                if (n != 1)
+                    ++result.renamed;
+                break;
             }
-            if (!table.InsertEntry(name, login.url, u"0", value)) {
-                result.skipped.push_back({login.place, SkipReason::NotStored});
-                continue;
-            }
-            taken.Add(name, login);
-            ++result.imported;
-            if (name != base)
-                ++result.renamed;
         }
-        table.CommitBatch();
+        result.shortcutsFailed = table.CommitBatch();
     } catch (const sqlite3x::database_error& error) {
         CloseQuietly(table); // rolls the batch back: nothing of this import stays
         result.outcome = Outcome::DatabaseError;
@@ -305,7 +311,7 @@ VaultBackup::Message Describe(const Result& result)
     case Outcome::Done:
         break;
     }
-    if (result.skipped.empty() && result.renamed == 0 && result.alreadyThere == 0)
+    if (result.skipped.empty() && result.renamed == 0 && result.alreadyThere == 0 && result.shortcutsFailed == 0)
         return {u"Import data successful ", false};
     std::u16string text = u"Import data finished with " + Count(result.imported) + u" imported entries from " +
                           source + u".";
@@ -316,7 +322,10 @@ VaultBackup::Message Describe(const Result& result)
         text += u"\n" + Count(result.alreadyThere) + u" were in the vault already.";
     if (!result.skipped.empty())
         text += u"\n" + Count(result.skipped.size()) + u" were left out: " + SkipList(result) + u".";
-    return {text, !result.skipped.empty()};
+    if (result.shortcutsFailed != 0)
+        text += u"\n" + Count(result.shortcutsFailed) +
+                u" entries have no shortcut: their shortcut file could not be written (is the disk full?).";
+    return {text, !result.skipped.empty() || result.shortcutsFailed != 0};
 }
 
 } // namespace ForeignImport

@@ -43,6 +43,7 @@ struct Result {
     std::size_t imported = 0;     // new sites in the vault
     std::size_t renamed = 0;      // of those, stored under a numbered name
     std::size_t alreadyThere = 0; // same name (or numbered name), address and user name already stored
+    std::size_t shortcutsFailed = 0; // stored sites whose shortcut file could not be written (a full disk)
     std::vector<ForeignSkip> skipped;
     std::string databaseError; // DatabaseError: the engine's message, UTF-8
 

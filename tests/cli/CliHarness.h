@@ -46,7 +46,7 @@ inline pid_t Spawn(const std::vector<std::string>& args, int in, int out, int er
 }
 
 // Runs the program (argv[0] a path) with `input` on its standard input (a pipe, never a terminal).
-inline Outcome Run(const std::vector<std::string>& argv, const std::string& input = "")
+inline Outcome RunProgram(const std::vector<std::string>& argv, const std::string& input = "")
 {
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
@@ -90,7 +90,7 @@ inline Outcome Orvanta(const std::vector<std::string>& args, const std::string& 
 {
     std::vector<std::string> argv = {kProgram};
     argv.insert(argv.end(), args.begin(), args.end());
-    return Run(argv, input);
+    return RunProgram(argv, input);
 }
 
 // A user's vault with a master key; the agent's block holder runs while Start()ed.

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/DbConnection.h"
+#include "platform/Text.h"
 #include "tests/cli/CliHarness.h"
 #include "tests/helpers/TempHome.h"
 
@@ -89,7 +91,7 @@ public:
     Outcome operator()(std::vector<std::string> args, const std::string& input = "") const
     {
         args.insert(args.begin(), program_);
-        return Run(args, input);
+        return RunProgram(args, input);
     }
 
 private:
@@ -267,6 +269,18 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
     EXPECT_NE(refused.err.find("nothing written"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(csv));
     EXPECT_EQ(Orvanta({"export", "--format", "html", csv}).code, 1);
+    // At a terminal (script(1) gives the tool one), the question is asked and only "y" agrees.
+    const std::string asked = vault.File("asked.xml");
+    const std::vector<std::string> atTerminal = {"/usr/bin/script", "-qec",
+                                                 kProgram + " export --format keepass-xml '" + asked + "'",
+                                                 "/dev/null"};
+    const Outcome declined = RunProgram(atTerminal, "n\n");
+    EXPECT_NE(declined.out.find("will hold every password in the clear"), std::string::npos) << declined.out;
+    EXPECT_NE(declined.code, 0);
+    EXPECT_FALSE(fs::exists(asked));
+    const Outcome agreed = RunProgram(atTerminal, "y\n");
+    EXPECT_EQ(agreed.code, 0) << agreed.out;
+    EXPECT_TRUE(fs::exists(asked));
     const Outcome exported = Orvanta({"export", "--format", "chromium-csv", "--confirm-plaintext", csv});
     EXPECT_EQ(exported.code, 0) << exported.err;
     EXPECT_NE(exported.err.find("exported 11 sites to " + csv + " (Chromium CSV)"), std::string::npos)
@@ -285,6 +299,21 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
     WriteFile(other.File("in.csv"), written);
     EXPECT_EQ(Orvanta({"import", other.File("in.csv")}).code, 0);
     EXPECT_EQ(Orvanta({"ls", "-l"}).out, listing);
+
+    // A site whose value cannot be decrypted is left out of an export, counted, and the exit code says so.
+    {
+        sqlite3x::DbConnection db;
+        db.Open(platform::FromNative(other.File("home/Documents/Orvanta/Orvanta.dbx")));
+        db.Execute("update Ledger set SSO_VALUE='AAAA' where SSO_NAME='small';");
+    }
+    const Outcome damaged =
+        Orvanta({"export", "--format", "keepass-xml", "--confirm-plaintext", other.File("out.xml")});
+    EXPECT_EQ(damaged.code, 2);
+    EXPECT_NE(damaged.err.find("exported 10 sites to " + other.File("out.xml") +
+                               " (KeePass XML); left out 1 that cannot be decrypted"),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_EQ(ReadFile(other.File("out.xml")).find("small.example"), std::string::npos);
 }
 
 } // namespace
