@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/MasterKeyStore.h"
+#include "core/SecuritySettings.h"
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
 #include "platform/Folders.h"
@@ -275,6 +276,26 @@ TEST(OrvantaCliTest, ExportImportRoundTripIntoAnotherVault)
     EXPECT_EQ(Orvanta({"ls", "-l"}).out, listing);
     EXPECT_EQ(Orvanta({"show", "Two", "--show-password"}).out, shown);
     EXPECT_NE(shown.find("password: pw \"Two\",x\n"), std::string::npos) << shown;
+}
+
+// The agent's own log-off, as the options page stores it.
+TEST(OrvantaCliTest, StatusShowsWhenTheAgentLogsOffByItself)
+{
+    CliVault vault(kMasterKey);
+    RunSteps({{"defaults",
+               {"status"},
+               "",
+               0,
+               "log off on screen lock: yes\nlog off before suspend: yes\nlog off when idle: no\n"}});
+    SecuritySettings settings;
+    settings.logoffOnLock = false;
+    settings.idleLogoffMinutes = 20;
+    ASSERT_TRUE(settings.Write());
+    RunSteps({{"changed",
+               {"status"},
+               "",
+               0,
+               "log off on screen lock: no\nlog off before suspend: yes\nlog off when idle: after 20 minutes\n"}});
 }
 
 } // namespace
