@@ -75,6 +75,8 @@ public:
     // The icon's tip tells whether someone is logged on.
     void ShowSessionState();
     bool HasCommandChannel() const { return channel_ != nullptr; }
+    // Once the tray has had its time: without one, says once (for good) where the commands are.
+    void SayWhenNoTray();
 
     const QIcon& ApplicationIcon() const { return icon_; }
     bool HasTrayIcon() const { return trayIcon_.IsAdded(); }
@@ -93,7 +95,6 @@ private:
     void OnCommandWaiting();
     void WatchDesktop();
     void CheckIdle();
-    void SayWhenNoTray();
 
     QIcon icon_;
     // Declared before the tray icon so that the icon goes first and the block is held until the very end.

@@ -1,5 +1,6 @@
 // The agent's start-up, its hidden window, the vault that cannot be opened, and Exit.
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <QWindow>
 #include <filesystem>
 
@@ -187,6 +188,30 @@ TEST_F(AgentTest, ABlockThatCannotBeCreatedEndsTheAgentWithThePathAndTheReason)
     EXPECT_EQ(messages_.shown.front().text, u"Orvanta Daemon cannot create its session block: " +
                                       platform::FromNative(blockPath + ": Is a directory"));
     EXPECT_FALSE(std::filesystem::exists(home_.VaultFile())) << "the run ended before the vault";
+}
+
+// A desktop without a tray: the agent says once where its commands are, and never again for this user.
+TEST_F(AgentTest, WithoutATrayTheAgentSaysOnceWhereItsCommandsAre)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "this display has a system tray";
+    for (int run = 0; run < 2; ++run) {
+        CWardenDlg dialog;
+        RunWith(dialog, [&] {
+            dialog.SayWhenNoTray();
+            dialog.SayWhenNoTray();
+            dialog.OnCommand(CWardenDlg::ID_EXIT);
+        });
+    }
+    int notices = 0;
+    for (const auto& message : messages_.shown) {
+        if (message.caption != CWardenDlg::kInformationCaption)
+            continue;
+        ++notices;
+        EXPECT_NE(message.text.find(u"(Logon, Log off, Edit, Options)"), std::u16string::npos);
+        EXPECT_EQ(message.icon, platform::MsgIcon::Information);
+    }
+    EXPECT_EQ(notices, 1);
 }
 
 } // namespace

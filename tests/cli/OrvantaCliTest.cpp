@@ -25,6 +25,7 @@
 #include "core/FieldList.h"
 #include "core/VaultPaths.h"
 #include "core/MasterKeyStore.h"
+#include "core/SecuritySettings.h"
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
 #include "platform/Folders.h"
@@ -456,6 +457,26 @@ TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
         pclose(pipe);
         EXPECT_EQ(out, c.expected + "\n") << c.line;
     }
+}
+
+// The agent's own log-off, as the options page stores it.
+TEST(OrvantaCliTest, StatusShowsWhenTheAgentLogsOffByItself)
+{
+    CliVault vault(kMasterKey);
+    RunSteps({{"defaults",
+               {"status"},
+               "",
+               0,
+               "log off on screen lock: yes\nlog off before suspend: yes\nlog off when idle: no\n"}});
+    SecuritySettings settings;
+    settings.logoffOnLock = false;
+    settings.idleLogoffMinutes = 20;
+    ASSERT_TRUE(settings.Write());
+    RunSteps({{"changed",
+               {"status"},
+               "",
+               0,
+               "log off on screen lock: no\nlog off before suspend: yes\nlog off when idle: after 20 minutes\n"}});
 }
 
 } // namespace
