@@ -1,6 +1,7 @@
 #pragma once
 // What the commands of the tool share: exit codes, the one-line error, text conversion, the logon check, reading a
 // secret from the terminal or standard input, and opening the site table.
+#include <cstdint>
 #include <string>
 
 class SiteTable;
@@ -27,5 +28,12 @@ bool ReadSecret(const std::string& prompt, bool fromStdin, std::u16string& secre
 std::u16string VaultPath();
 std::u16string FavoritesRoot();
 void LoadTable(SiteTable& table);
+
+// "1 second", "10 seconds".
+std::string Seconds(std::uint32_t seconds);
+
+// The loaded site a command means by `query` (see FindSite): its index, or the exit code after saying why not
+// (none; several, listed on standard error).
+int ResolveSite(const SiteTable& table, const std::string& query, int& index);
 
 } // namespace cli

@@ -6,6 +6,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "core/ClipboardSetting.h"
 #include "core/MasterKeyStore.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
@@ -39,7 +40,9 @@ int Status()
               << "master key: " << (hasKey ? "set" : "not set") << '\n'
               << "tray agent: " << (agent ? "running" : "not running") << '\n'
               << "logged on: " << (SessionKeyMapping::IsLoggedOn() ? "yes" : "no") << '\n'
-              << "sites: " << sites << '\n';
+              << "sites: " << sites << '\n'
+              << "clipboard clears after: " << Seconds(ClipboardSetting::ClearSeconds())
+              << (ClipboardSetting::IsStored() ? "" : " (default)") << '\n';
     return kSuccess;
 }
 

@@ -9,6 +9,9 @@ packages=(
     libcli11-dev help2man desktop-file-utils file dpkg-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
     chromium firefox-esr trayer
+    xclip # the clipboard tests read the X clipboard with it
+    wl-clipboard # wl-copy and wl-paste: copying on a Wayland session without X
+    libzxcvbn-dev # the password strength estimator of "orvanta generate --check"
 )
 missing=()
 for p in "${packages[@]}"; do
