@@ -55,7 +55,7 @@ protected:
 
     static QString Clipboard() { return QApplication::clipboard()->text(); }
 
-    // Opens the context menu of the current item as the menu key does and, once it shows, picks the n-th entry.
+    // Opens the context menu of the current item as the menu key does and, once it shows, picks entry n (from 0).
     bool PickFromMenu(int entry)
     {
         bool shown = false;
@@ -66,9 +66,12 @@ protected:
             if (!open)
                 return;
             shown = true;
-            for (int i = 0; i < entry; ++i)
+            // The menu opens with no entry active: the first Down makes the first entry active.
+            for (int i = 0; i <= entry; ++i)
                 QTest::keyClick(open, Qt::Key_Down);
             QTest::keyClick(open, Qt::Key_Return);
+            if (open->isVisible())
+                open->close(); // a key that missed must not leave the test waiting in the menu
         });
         // What the window system makes of the menu key (the real key is pressed in ledger_clip_xvfb.sh).
         QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), tree_.mapToGlobal(QPoint(0, 0)));
@@ -209,7 +212,12 @@ TEST(TreeKeyboardSearchTest, TypingJumpsToTheFirstSiteStartingWithIt)
     for (const Case& c : cases) {
         tree.setCurrentItem(root);
         tree.keyboardSearch({}); // a new search, as after the search delay
-        QTest::keyClicks(&tree, c.typed);
+        // Typed as a keyboard gives them: the key of the upper-case letter, with the text typed.
+        for (const QChar ch : c.typed) {
+            const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, &tree, key, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, &tree, key, QString(ch), Qt::NoModifier);
+        }
         ASSERT_TRUE(tree.currentItem());
         EXPECT_EQ(tree.GetItemText(tree.currentItem()), c.expected) << c.typed.toStdString();
     }
