@@ -72,14 +72,17 @@ grep -q 'holds another text' "$out" || fail "clip did not notice the other text:
 holds 'copied by someone else' || fail "the other text was cleared: '$(clipboard)'"
 
 # Ledger, with the user's delay of 5 seconds (the registry value beside the suite's other settings).
-printf '\n[HKEY_CURRENT_USER\\Software\\Orvanta]\n"ClipboardClearSeconds"=dword:00000005\n' \
-    >>"$XDG_CONFIG_HOME/orvanta/user.reg"
+reg=$XDG_CONFIG_HOME/orvanta/user.reg
+mkdir -p "$XDG_CONFIG_HOME/orvanta"
+[ -s "$reg" ] || printf 'Windows Registry Editor Version 5.00\n' >"$reg"
+printf '\n[HKEY_CURRENT_USER\\Software\\Orvanta]\n"ClipboardClearSeconds"=dword:00000005\n' >>"$reg"
 "$program/orvanta" status | grep -qx 'clipboard clears after: 5 seconds' || fail "status: $("$program/orvanta" status)"
 "$program/Ledger" &
 ledger=$!
 id=$(window "Edit Orvanta" ledger.png)
-# The tree has the keyboard first; Home is the root, Down the newest site (beta, then alpha).
-xdotool key Home Down
+# The window opens with the keyboard in the user name box; the tree comes before it in the tab order. There,
+# Home is the root and Down the newest site (beta, then alpha).
+xdotool key shift+Tab Home Down
 xdotool key ctrl+c
 await holds beta-pw || fail "Ctrl+C in the tree copied '$(clipboard)'"
 xclip -o -selection clipboard -t TARGETS | grep -qx 'x-kde-passwordManagerHint' || fail "no hint from Ledger"
