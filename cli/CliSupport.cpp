@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/SessionKeyMapping.h"
+#include "core/SiteSearch.h"
 #include "core/SiteTable.h"
 #include "core/VaultPaths.h"
 #include "platform/Folders.h"
@@ -139,6 +140,40 @@ void LoadTable(SiteTable& table)
     table.Open();
     // The commands read the table, or change one site and its own shortcut: none rewrites the whole mirror.
     table.LoadForReading(FavoritesRoot());
+}
+
+std::string Seconds(std::uint32_t seconds)
+{
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+int ResolveSite(const SiteTable& table, const std::string& query, int& index)
+{
+    std::vector<SiteRef> sites(table.Count());
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        table.GetSite(static_cast<int>(i), sites[i].name, sites[i].url);
+    const SiteLookup found = FindSite(sites, In(query));
+    switch (found.result) {
+    case SiteLookup::Result::Exact:
+    case SiteLookup::Result::Unique:
+        index = static_cast<int>(found.matches.front());
+        return 0;
+    case SiteLookup::Result::Several:
+    {
+        // One line, as every error: the first names, quoted.
+        constexpr std::size_t kListed = 10;
+        std::string names;
+        for (std::size_t i = 0; i < found.matches.size() && i < kListed; ++i)
+            names += (i ? ", '" : "'") + Out(sites[found.matches[i]].name) + "'";
+        if (found.matches.size() > kListed)
+            names += " and " + std::to_string(found.matches.size() - kListed) + " more";
+        return Fail(kUserError, "'" + query + "' matches " + std::to_string(found.matches.size()) + " sites: " +
+                                    names + "; give the full name of one");
+    }
+    case SiteLookup::Result::None:
+        break;
+    }
+    return Fail(kUserError, "no site named '" + query + "'");
 }
 
 } // namespace cli

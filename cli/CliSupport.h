@@ -1,6 +1,7 @@
 #pragma once
 // What the commands of the tool share: exit codes, the one-line error, text conversion, the logon check, reading a
 // secret from the terminal or standard input, and opening the site table.
+#include <cstdint>
 #include <string>
 
 class SiteTable;
@@ -38,5 +39,12 @@ std::u16string VaultPath();
 std::u16string FavoritesRoot();
 // Opens and loads the table without rewriting the shortcut files (only the editor and the options tool do that).
 void LoadTable(SiteTable& table);
+
+// "1 second", "10 seconds".
+std::string Seconds(std::uint32_t seconds);
+
+// The loaded site a command means by `query` (see FindSite): its index, or the exit code after saying why not
+// (none; several, listed on standard error).
+int ResolveSite(const SiteTable& table, const std::string& query, int& index);
 
 } // namespace cli

@@ -13,5 +13,7 @@ CliCommand AddCommand();
 CliCommand RemoveCommand();
 CliCommand ExportCommand();
 CliCommand ImportCommand();
+CliCommand ClipCommand();
+CliCommand GenerateCommand();
 
 } // namespace cli

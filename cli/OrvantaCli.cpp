@@ -24,6 +24,10 @@ constexpr const char* kFooter = R"(Exit status:
 
 Commands that read or write site values need a running tray agent (Warden) and a logged-on session.
 
+A site is named by its exact name, or else by part of its name or address (case ignored) that no other site has.
+Copied values are cleared from the clipboard after the ClipboardClearSeconds setting (REG_DWORD under
+HKEY_CURRENT_USER\Software\Orvanta in ~/.config/orvanta/user.reg; default 10 seconds).
+
 Examples:
   orvanta status
   orvanta logon
@@ -31,6 +35,13 @@ Examples:
   orvanta ls -l
   orvanta show example --show-password
   orvanta add example https://example.org/login --user alice
+  orvanta add example https://example.org/login --user alice --generate --clip
+  orvanta ls bank
+  orvanta clip example --seconds 20
+  orvanta clip example --user
+  orvanta generate --length 32
+  orvanta generate --words 6 --separator -
+  echo "$PASSWORD" | orvanta generate --check
   orvanta export ~/backup.orva
   orvanta import ~/backup.orva)";
 

@@ -6,6 +6,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "core/ClipboardSetting.h"
 #include "core/MasterKeyStore.h"
 #include "core/SecuritySettings.h"
 #include "core/SessionKeyMapping.h"
@@ -40,7 +41,9 @@ int Status()
               << "master key: " << (hasKey ? "set" : "not set") << '\n'
               << "tray agent: " << (agent ? "running" : "not running") << '\n'
               << "logged on: " << (SessionKeyMapping::IsLoggedOn() ? "yes" : "no") << '\n'
-              << "sites: " << sites << '\n';
+              << "sites: " << sites << '\n'
+              << "clipboard clears after: " << Seconds(ClipboardSetting::ClearSeconds())
+              << (ClipboardSetting::IsStored() ? "" : " (default)") << '\n';
     const SecuritySettings security = SecuritySettings::Read();
     std::cout << "log off on screen lock: " << (security.logoffOnLock ? "yes" : "no") << '\n'
               << "log off before suspend: " << (security.logoffOnSuspend ? "yes" : "no") << '\n'

@@ -27,7 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanta.org")
 # The shared libraries the programs link decide most dependencies; xdg-open opens the chosen sites.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "trayer") # a tray host, for a desktop without a system tray
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "trayer, wl-clipboard") # a tray host; copying on Wayland without X
 # The files under /etc are the administrator's once installed: dpkg keeps their changes.
 set(conffiles ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles)
 file(WRITE ${conffiles} "/etc/xdg/autostart/org.orvanta.Warden.desktop

@@ -5,6 +5,7 @@
 #include "core/Favorite.h"
 #include "core/VaultPaths.h"
 #include "editor/CAboutDlg.h"
+#include "editor/SiteCopyMenu.h"
 #include "platform/Folders.h"
 #include "platform/MessageService.h"
 #include "platform/Secure.h"
@@ -104,6 +105,16 @@ bool CLedgerDlg::OnInitDialog()
     FillCache();
     BuildTree();
     sessionWatcher_.Start();
+    copyMenu_ = std::make_unique<SiteCopyMenu>(
+        Tree(), [this](HTREEITEM item, SiteCopyMenu::Field field, std::u16string& value) {
+            if (item == root_)
+                return false;
+            const auto record = FindRecord(Tree().GetItemText(item));
+            if (record == cache_.end())
+                return false;
+            value = field == SiteCopyMenu::Field::UserName ? record->userName : record->password;
+            return true;
+        });
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Dialog 102 of the editor: the stored sites in a tree under the root "Orvanta", the selected site's user name
 // and password, and Modify and Delete. The window shows its cache, filled once at start and never reloaded.
 #include <QIcon>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace ui {
 class VividTree;
 }
+class SiteCopyMenu;
 
 class CLedgerDlg : public CSkinnedDialog {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
     ui::VividTree& Tree() const;
     ui::HTREEITEM RootItem() const { return root_; }
     const std::vector<CredentialRecord>& Cache() const { return cache_; }
+    // Copying a site's user name or password from the tree.
+    SiteCopyMenu& CopyMenu() const { return *copyMenu_; }
 
 protected:
     QWidget* CreateDlgItem(const ui::ControlTemplate& control) override;
@@ -76,4 +80,5 @@ private:
     std::u16string password_;
     ui::HTREEITEM root_ = nullptr;
     SessionWatcher sessionWatcher_;
+    std::unique_ptr<SiteCopyMenu> copyMenu_;
 };

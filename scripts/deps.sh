@@ -20,6 +20,9 @@ packages=(
     dbus-daemon # private session and system buses for the agent's lock and suspend tests
     libpsl-dev # the public suffix list, for which pages a stored site covers
     libidn2-dev # host names beyond ASCII in their ASCII form, for the same
+    xclip # the clipboard tests read the X clipboard with it
+    wl-clipboard # wl-copy and wl-paste: copying on a Wayland session without X
+    libzxcvbn-dev # the password strength estimator of "orvanta generate --check"
 )
 missing=()
 for p in "${packages[@]}"; do

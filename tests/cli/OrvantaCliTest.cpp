@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -29,6 +30,7 @@
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
 #include "platform/Folders.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "tests/cli/CliHarness.h"
 #include "tests/helpers/TempHome.h"
@@ -422,6 +424,192 @@ TEST(OrvantaCliTest, TwoImportsAtOnceStoreEachNameOnce)
     EXPECT_EQ(db.QueryInt("select count(distinct SSO_NAME) from Ledger;"), kRows);
 }
 
+// Setting an environment variable (or removing it, for nullopt) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class CliSitesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        vault_.Start();
+        ASSERT_EQ(Orvanta({"logon", "--password-stdin"}, "abcdefgh\n").code, 0);
+        const char* sites[][3] = {
+            {"Amber Bank", "https://login.amberbank.example/", "amber-user"},
+            {"amber", "https://amber.example/", "amber2"},
+            {"\xc3\x84mter Portal", "https://portal.example.de/", "beamter"},
+            {"Mail", "https://mail.example.org/", "me"},
+            {"Mail work", "https://webmail.corp.example/", "me-at-work"},
+        };
+        for (const auto& site : sites)
+            ASSERT_EQ(Orvanta({"add", site[0], site[1], "--user", site[2], "--password-stdin"},
+                              std::string(site[2]) + "-pw\n")
+                          .code,
+                      0);
+    }
+    CliVault vault_{kMasterKey};
+};
+
+TEST_F(CliSitesTest, SitesAreFoundByPartOfTheirNameOrAddress)
+{
+    RunSteps(
+        {
+            {"ls all", {"ls"}, "", 0, "Amber Bank\nMail\nMail work\namber\n\xc3\x84mter Portal\n", "", true},
+            {"ls by name, case ignored", {"ls", "AMBER"}, "", 0, "Amber Bank\namber\n", "", true},
+            {"ls by address", {"ls", "webmail"}, "", 0, "Mail work\n", "", true},
+            {"ls non-ASCII in another case", {"ls", "\xc3\xa4mter"}, "", 0, "\xc3\x84mter Portal\n", "", true},
+            {"ls -l with a pattern", {"ls", "-l", "bank"}, "", 0,
+             "Amber Bank\thttps://login.amberbank.example/\tamber-user\n", "", true},
+            {"ls matching nothing", {"ls", "nothing"}, "", 0, "", "", true},
+            {"show exact wins", {"show", "amber"}, "", 0, "name: amber\n"},
+            {"show one name in another case", {"show", "MAIL"}, "", 0, "name: Mail\n"},
+            {"show by part of the name", {"show", "bank"}, "", 0, "name: Amber Bank\n"},
+            {"show by address", {"show", "corp.example"}, "", 0, "name: Mail work\n"},
+            {"show non-ASCII", {"show", "\xc3\xa4mter"}, "", 0, "user: beamter\n"},
+            {"show several", {"show", "example"}, "", 1, "", "'example' matches 5 sites: 'Amber Bank', 'Mail', "},
+            {"show none", {"show", "nobody"}, "", 1, "", "no site named 'nobody'"},
+        },
+        {"-pw"});
+    // Several matches are listed in the one error line; nothing is copied.
+    const Outcome listed = Orvanta({"clip", "MBER"});
+    EXPECT_EQ(listed.code, 1);
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, "orvanta: 'MBER' matches 2 sites: 'Amber Bank', 'amber'; give the full name of one\n");
+}
+
+TEST_F(CliSitesTest, GeneratedPasswordsAreStoredAndNotShownUnlessAsked)
+{
+    RunSteps({
+        {"generate refuses a length below the classes", {"generate", "--length", "3"}, "", 1, "", "at least 4"},
+        {"generate refuses three without symbols", {"generate", "--length", "2", "--no-symbols"}, "", 1, "",
+         "at least 3"},
+        {"length and words exclude each other", {"generate", "--length", "9", "--words", "3"}, "", 1, "",
+         "excludes"},
+        {"words out of range", {"generate", "--words", "0"}, "", 1, "", "1 to 100 words"},
+        {"a control character as separator", {"generate", "--separator", "\t"}, "", 1, "", "control"},
+        {"check excludes generating", {"generate", "--check", "--length", "9"}, "", 1, "", "excludes"},
+        {"check rates a weak password", {"generate", "--check"}, "password\n", 0, "", "weak, as estimated by zxcvbn"},
+        {"check rates a random one higher", {"generate", "--check"}, "xK#9vL!2qR@7mZ$4wT&8\n", 0, "", "bits ("},
+        {"add --length needs --generate",
+         {"add", "x", "https://x/", "--user", "u", "--length", "30"}, "", 1, "", "requires --generate"},
+        {"add --generate excludes --password-stdin",
+         {"add", "x", "https://x/", "--user", "u", "--generate", "--password-stdin"}, "pw\n", 1, "", "excludes"},
+    });
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t length; // of the output's first line
+    };
+    for (const Case& c : {Case{{"generate"}, 20}, Case{{"generate", "--length", "64", "--no-symbols"}, 64}}) {
+        const Outcome run = Orvanta(c.args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.out.size(), c.length + 1) << run.out;
+        EXPECT_NE(run.err.find("bits (strong, of the generator)"), std::string::npos) << run.err;
+    }
+    const Outcome phrase = Orvanta({"generate", "--words", "5", "--separator", "-"});
+    ASSERT_EQ(phrase.code, 0) << phrase.err;
+    EXPECT_EQ(std::count(phrase.out.begin(), phrase.out.end(), '-') >= 4, true) << phrase.out;
+    EXPECT_NE(phrase.err.find("strength: 64 bits"), std::string::npos) << phrase.err;
+
+    const Outcome quiet = Orvanta({"add", "new", "https://new.example/", "--user", "nu", "--generate"});
+    ASSERT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "Added new.\n");
+    const Outcome stored = Orvanta({"show", "new", "--show-password"});
+    const std::string password = stored.out.substr(stored.out.find("password: ") + 10);
+    EXPECT_EQ(password.size(), 21u) << stored.out;
+    EXPECT_EQ((quiet.out + quiet.err).find(password.substr(0, 20)), std::string::npos);
+
+    const Outcome shown = Orvanta(
+        {"add", "long", "https://long.example/", "--user", "lu", "--generate", "--length", "40", "--show-password"});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    const std::string longShown = Orvanta({"show", "long", "--show-password"}).out;
+    EXPECT_EQ(longShown.substr(longShown.find("password: ")), shown.out.substr(shown.out.find("password: ")));
+    EXPECT_EQ(shown.out.size() - shown.out.find("password: "), 10u + 40u + 1u) << shown.out;
+}
+
+// Without a display the copy cannot be made, and the command says why. On Wayland without X it goes through
+// wl-copy and wl-paste (stand-ins here that keep the clipboard in a file and log their calls): the text on
+// standard input, never on the command line, and cleared only while it is still there.
+TEST_F(CliSitesTest, ClipWithoutXSaysWhyOrGoesThroughWlCopy)
+{
+    const ScopedEnv noQt("QT_QPA_PLATFORM", std::nullopt), noX("DISPLAY", std::nullopt);
+    {
+        const ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
+        RunSteps({{"no display", {"clip", "bank"}, "", 1, "", "no display (neither X nor Wayland)"}});
+    }
+    const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-test");
+    const std::string tools = vault_.File("tools");
+    fs::create_directories(tools);
+    {
+        const ScopedEnv path("PATH", tools);
+        RunSteps({{"no wl-copy", {"clip", "bank"}, "", 1, "", "wl-clipboard"}});
+    }
+    const std::string board = vault_.File("board"), log = vault_.File("calls");
+    testing_support::WriteFile(tools + "/wl-copy",
+                               "#!/bin/sh\n"
+                               "f='" + board + "'; [ \"$1\" = --primary ] && { f=\"$f.primary\"; shift; }\n"
+                               "if [ \"$1\" = --clear ]; then echo \"clear $f\" >>'" + log + "'; rm -f \"$f\"; exit 0; fi\n"
+                               "[ $# -eq 0 ] || exit 9\n"
+                               "cat >\"$f\"; echo \"copy $f\" >>'" + log + "'\n");
+    testing_support::WriteFile(tools + "/wl-paste",
+                               "#!/bin/sh\n"
+                               "f='" + board + "'; [ \"$2\" = --primary ] && f=\"$f.primary\"\n"
+                               "[ -n \"$OTHER_TEXT\" ] && { printf %s \"$OTHER_TEXT\"; exit 0; }\n"
+                               "cat \"$f\"\n");
+    fs::permissions(tools + "/wl-copy", fs::perms::owner_all);
+    fs::permissions(tools + "/wl-paste", fs::perms::owner_all);
+    const ScopedEnv path("PATH", tools + ":/usr/bin:/bin");
+    RunSteps({{"clip through wl-copy", {"clip", "bank", "--seconds", "1"}, "", 0,
+               "Copied the password of Amber Bank to the clipboard; it clears in 1 second"}},
+             {"amber-user-pw"});
+    EXPECT_EQ(ReadFile(log), "copy " + board + "\ncopy " + board + ".primary\nclear " + board + "\nclear " + board +
+                                 ".primary\n");
+    EXPECT_FALSE(fs::exists(board));
+    fs::remove(log);
+    const ScopedEnv other("OTHER_TEXT", "someone else's");
+    RunSteps({{"another text meanwhile", {"clip", "bank", "--user", "--seconds", "1"}, "", 0,
+               "The clipboard holds another text now: left as it is."}});
+    EXPECT_EQ(ReadFile(log), "copy " + board + "\ncopy " + board + ".primary\n");
+    EXPECT_EQ(ReadFile(board), "amber-user");
+}
+
+// In-process clipboard (offscreen): the copy made, then cleared after the delay the user set, which status shows.
+TEST_F(CliSitesTest, ClipClearsAfterTheUsersDelay)
+{
+    RunSteps({{"status shows the default", {"status"}, "", 0, "clipboard clears after: 10 seconds (default)\n"}});
+    ASSERT_TRUE(platform::RegSetValue(platform::Hive::CurrentUser, u"Software\\Orvanta", u"ClipboardClearSeconds",
+                                      platform::RegValue::Dword(1)));
+    RunSteps({
+        {"status shows the setting", {"status"}, "", 0, "clipboard clears after: 1 second\n"},
+        {"clip after the setting's delay", {"clip", "mail w", "--user"}, "", 0,
+         "Copied the user name of Mail work to the clipboard; it clears in 1 second (Ctrl+C clears it now).\n"
+         "Cleared the clipboard.\n", "", true},
+        {"seconds out of range", {"clip", "Mail", "--seconds", "0"}, "", 1, "", "--seconds"},
+    });
+}
+
 // The completion script is made from the command table: bash itself completes with it.
 TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
 {
@@ -439,6 +627,8 @@ TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
         {"orvanta ls -", "-h --help -l --long"},
         {"orvanta add x y --user ", ""},
         {"orvanta show --s", "--show-password"},
+        {"orvanta c", "clip"},
+        {"orvanta generate --n", "--no-symbols"},
         {"orvanta x", ""},
     };
     for (const auto& c : cases) {
