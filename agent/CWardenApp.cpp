@@ -63,8 +63,8 @@ bool CWardenApp::HandOver(WardenCommands::Command command)
         break;
     }
     // Not this user's own socket: nothing is said to it, and this start runs as an agent of its own.
-    std::cerr << "Warden: the command socket " << platform::ToNative(platform::CommandChannel::PathOf(
-                                                     WardenCommands::kChannelName))
+    std::cerr << "Warden: the command socket "
+              << platform::ToNative(platform::CommandChannel::PathOf(WardenCommands::kChannelName))
               << " is not this user's own; it is left alone\n";
     return false;
 }

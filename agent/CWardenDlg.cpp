@@ -148,8 +148,7 @@ void CWardenDlg::OnSessionEnd(platform::SessionEnd end)
 {
     // Read now: a change on the options page counts from the next event on.
     const SecuritySettings settings = SecuritySettings::Read();
-    const bool wanted =
-        end == platform::SessionEnd::Suspending ? settings.logoffOnSuspend : settings.logoffOnLock;
+    const bool wanted = end == platform::SessionEnd::Suspending ? settings.logoffOnSuspend : settings.logoffOnLock;
     if (wanted)
         LogOff();
 }
@@ -198,8 +197,7 @@ void CWardenDlg::SayWhenNoTray()
 {
     if (trayIcon_.IsDocked())
         return;
-    const auto said =
-        platform::RegQueryValue(platform::Hive::CurrentUser, SecuritySettings::kKey, kNoTrayNoticeValue);
+    const auto said = platform::RegQueryValue(platform::Hive::CurrentUser, SecuritySettings::kKey, kNoTrayNoticeValue);
     if (said && said->Number().value_or(0) != 0)
         return;
     // Recorded first: the notice is said once, also when the agent ends while it is shown.

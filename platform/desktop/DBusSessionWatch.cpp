@@ -22,7 +22,7 @@ const QString kLockedHint = QStringLiteral("LockedHint");
 // The screen savers that announce the lock on the session bus: the freedesktop one (KDE, LXQt and others),
 // GNOME's, and Xfce's.
 const char* const kScreenSaverInterfaces[] = {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver",
-                                             "org.xfce.ScreenSaver"};
+                                              "org.xfce.ScreenSaver"};
 
 } // namespace
 
@@ -63,10 +63,10 @@ void DBusSessionWatch::WatchLogind()
 
 void DBusSessionWatch::FindSession(bool byId)
 {
-    QDBusMessage request =
-        byId ? QDBusMessage::createMethodCall(kLogindService, kLogindPath, kManagerInterface, QStringLiteral("GetSession"))
-             : QDBusMessage::createMethodCall(kLogindService, kLogindPath, kManagerInterface,
-                                              QStringLiteral("GetSessionByPID"));
+    QDBusMessage request = byId ? QDBusMessage::createMethodCall(kLogindService, kLogindPath, kManagerInterface,
+                                                                 QStringLiteral("GetSession"))
+                                : QDBusMessage::createMethodCall(kLogindService, kLogindPath, kManagerInterface,
+                                                                 QStringLiteral("GetSessionByPID"));
     if (byId)
         request << qEnvironmentVariable("XDG_SESSION_ID");
     else

@@ -40,8 +40,7 @@ protected:
         first_.start(kAgent, arguments);
         if (!first_.waitForStarted(10000))
             return false;
-        const std::string socket =
-            platform::ToNative(platform::CommandChannel::PathOf(WardenCommands::kChannelName));
+        const std::string socket = platform::ToNative(platform::CommandChannel::PathOf(WardenCommands::kChannelName));
         testing_support::WaitFor([&] {
             return (BlockReadable() && std::filesystem::exists(socket)) || first_.state() != QProcess::Running;
         });

@@ -40,8 +40,8 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.interface() == kManager &&
-            (message.member() == QStringLiteral("GetSession") || message.member() == QStringLiteral("GetSessionByPID"))) {
+        if (message.interface() == kManager && (message.member() == QStringLiteral("GetSession") ||
+                                                message.member() == QStringLiteral("GetSessionByPID"))) {
             if (message.member() == QStringLiteral("GetSession") &&
                 message.arguments().value(0).toString() != kSessionId) {
                 connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.login1.NoSuchSession"),
@@ -150,11 +150,12 @@ protected:
         if (!warden_.waitForStarted(10000))
             return false;
         return AwaitEvents([&] {
-            std::error_code error;
-            return (BlockReadable() && std::filesystem::file_size(home_.VaultFile(), error) > 0 && !error &&
-                    logind_.lookups > 0) ||
-                   warden_.state() != QProcess::Running;
-        }) && warden_.state() == QProcess::Running;
+                   std::error_code error;
+                   return (BlockReadable() && std::filesystem::file_size(home_.VaultFile(), error) > 0 && !error &&
+                           logind_.lookups > 0) ||
+                          warden_.state() != QProcess::Running;
+               }) &&
+               warden_.state() == QProcess::Running;
     }
 
     // Polls while the test's own buses deliver (the stand-in logind answers from this thread's loop).
@@ -187,7 +188,8 @@ protected:
     static bool BlockAllZero()
     {
         auto block = platform::SharedBlock::Open(SessionKeyMapping::kName, SessionKeyMapping::kSize);
-        return block && std::all_of(block->data(), block->data() + block->size(), [](std::uint8_t b) { return b == 0; });
+        return block &&
+               std::all_of(block->data(), block->data() + block->size(), [](std::uint8_t b) { return b == 0; });
     }
 
     // Until the agent has handled everything sent to it so far on both buses: a ping on the session bus (the
@@ -198,13 +200,16 @@ protected:
     {
         const QString agent = AgentOnSessionBus();
         ASSERT_FALSE(agent.isEmpty());
-        const QDBusMessage ping =
-            QDBusMessage::createMethodCall(agent, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
-                                           QStringLiteral("Ping"));
+        const QDBusMessage ping = QDBusMessage::createMethodCall(
+            agent, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
         ASSERT_EQ(session_.Connection().call(ping).type(), QDBusMessage::ReplyMessage);
         logind_.lockedHint = false;
         const int before = logind_.hintQueries;
-        const Event invalidated{"LockedHint invalidated", true, kSessionPath, kProperties, "PropertiesChanged",
+        const Event invalidated{"LockedHint invalidated",
+                                true,
+                                kSessionPath,
+                                kProperties,
+                                "PropertiesChanged",
                                 HintChanged({}, {QStringLiteral("LockedHint")})};
         int polls = 0;
         ASSERT_TRUE(AwaitEvents([&] { return logind_.hintQueries > before; },

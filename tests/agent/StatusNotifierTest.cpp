@@ -49,9 +49,9 @@ signals:
 // The item's ToolTip property: (icon name, images, title, text).
 QString ToolTipOf(QDBusConnection& bus, const QString& service)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("ToolTip");
     const QDBusMessage reply = bus.call(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -91,10 +91,9 @@ TEST(StatusNotifierTest, TheAgentsIconIsAStatusNotifierItemWhereAWatcherRuns)
     agent_test::PrivateBus session(QStringLiteral("test-session-bus"));
     ASSERT_TRUE(session.IsUp());
     StandInWatcher watcher;
-    ASSERT_TRUE(session.Connection().registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                                    QDBusConnection::ExportAllSlots |
-                                                        QDBusConnection::ExportAllProperties |
-                                                        QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(session.Connection().registerObject(
+        QStringLiteral("/StatusNotifierWatcher"), &watcher,
+        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals));
     ASSERT_TRUE(session.Connection().registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
 
     QProcess warden;
@@ -119,17 +118,16 @@ TEST(StatusNotifierTest, TheAgentsIconIsAStatusNotifierItemWhereAWatcherRuns)
     EXPECT_TRUE(ToolTipOf(session.Connection(), item).contains(QStringLiteral("Orvanta")));
 
     // Logged on, then the screen locks: the block is zeroed and the icon's tip says so.
-    ASSERT_TRUE(Await([] {
-        return platform::SharedBlock::Open(SessionKeyMapping::kName, SessionKeyMapping::kSize) != nullptr;
-    }));
+    ASSERT_TRUE(Await(
+        [] { return platform::SharedBlock::Open(SessionKeyMapping::kName, SessionKeyMapping::kSize) != nullptr; }));
     std::uint8_t key[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
     ASSERT_TRUE(SessionKeyMapping::Publish(key));
     int polls = 0;
     EXPECT_TRUE(Await([&] {
         if (polls++ % 10 == 0) {
-            QDBusMessage lock = QDBusMessage::createSignal(
-                QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("org.freedesktop.ScreenSaver"),
-                QStringLiteral("ActiveChanged"));
+            QDBusMessage lock = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                           QStringLiteral("org.freedesktop.ScreenSaver"),
+                                                           QStringLiteral("ActiveChanged"));
             lock << true;
             session.Connection().send(lock);
         }

@@ -35,7 +35,10 @@ protected:
     }
 
     static QCheckBox* Box(CSecurityDlg& page, int id) { return page.GetDlgItemAs<QCheckBox>(id); }
-    static QLineEdit* Minutes(CSecurityDlg& page) { return page.GetDlgItemAs<QLineEdit>(CSecurityDlg::IDC_IDLE_MINUTES); }
+    static QLineEdit* Minutes(CSecurityDlg& page)
+    {
+        return page.GetDlgItemAs<QLineEdit>(CSecurityDlg::IDC_IDLE_MINUTES);
+    }
 
     static void TypeMinutes(CSecurityDlg& page, const QString& text)
     {
@@ -134,7 +137,9 @@ TEST_F(SecurityPageTest, SettingsReadFromWhatTheRegistryHolds)
         {"lock as text", SecuritySettings::kLogoffOnLockValue, RegValue::String(u"0"), {true, true, 0}},
         {"suspend off", SecuritySettings::kLogoffOnSuspendValue, RegValue::Dword(0), {true, false, 0}},
         {"idle", SecuritySettings::kIdleLogoffMinutesValue, RegValue::Dword(7), {true, true, 7}},
-        {"idle too long", SecuritySettings::kIdleLogoffMinutesValue, RegValue::Dword(100000),
+        {"idle too long",
+         SecuritySettings::kIdleLogoffMinutesValue,
+         RegValue::Dword(100000),
          {true, true, SecuritySettings::kMaxIdleMinutes}},
     };
     for (const auto& c : cases) {
