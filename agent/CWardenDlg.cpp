@@ -23,7 +23,7 @@ const DialogTemplate& WardenTemplate()
     static const DialogTemplate dialog{
         CWardenDlg::IDD,
         u"Warden",
-        DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+        kMainDialogStyle,
         u"MS Shell Dlg",
         8,
         320,
@@ -37,18 +37,24 @@ const DialogTemplate& WardenTemplate()
     return dialog;
 }
 
-// Icon 128 in its three sizes, so that the tray and the window pick the one drawn for their size.
-QIcon LoadApplicationIcon()
+// An icon in its three sizes, so that the tray and the window pick the one drawn for their size: 128 is the
+// application's (and the tray's while logged on), 141 the tray's while nobody is logged on.
+QIcon LoadSizedIcon(int id)
 {
-    QIcon icon = ui::LoadIconResource(128);
-    for (const char* variant : {":/icons/128-32.png", ":/icons/128-16.png"})
-        icon.addFile(QString::fromLatin1(variant));
+    QIcon icon = ui::LoadIconResource(id);
+    for (const char* size : {"32", "16"})
+        icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(id).arg(QLatin1String(size)));
     return icon;
 }
 
 } // namespace
 
-CWardenDlg::CWardenDlg(QWidget* parent) : ui::CDialog(WardenTemplate(), parent), icon_(LoadApplicationIcon()) {}
+CWardenDlg::CWardenDlg(QWidget* parent)
+    : ui::CDialog(WardenTemplate(), parent), icon_(LoadSizedIcon(128)), loggedOffIcon_(LoadSizedIcon(141))
+{
+    trayState_.setInterval(kTrayStateMs);
+    connect(&trayState_, &QTimer::timeout, this, [this] { RefreshTrayState(); });
+}
 
 CWardenDlg::~CWardenDlg() = default;
 
@@ -84,8 +90,23 @@ bool CWardenDlg::OnInitDialog()
 void CWardenDlg::AddTrayIcon()
 {
     // Without a system tray the agent runs on without an icon; it can then only be ended from outside.
-    (void)trayIcon_.Create(icon_, kTip, kTrayIconId,
-                           [this](unsigned id, long message) { OnTrayCallback(id, message); });
+    const bool loggedOn = SessionKeyMapping::IsLoggedOn();
+    if (!trayIcon_.Create(loggedOn ? icon_ : loggedOffIcon_, loggedOn ? kTipLoggedOn : kTipLoggedOff, kTrayIconId,
+                          [this](unsigned id, long message) { OnTrayCallback(id, message); }))
+        return;
+    trayLoggedOn_ = loggedOn;
+    trayState_.start();
+}
+
+void CWardenDlg::RefreshTrayState()
+{
+    if (!trayIcon_.IsAdded())
+        return;
+    const bool loggedOn = SessionKeyMapping::IsLoggedOn();
+    if (trayLoggedOn_ == loggedOn)
+        return;
+    trayIcon_.Modify(loggedOn ? icon_ : loggedOffIcon_, loggedOn ? kTipLoggedOn : kTipLoggedOff);
+    trayLoggedOn_ = loggedOn;
 }
 
 void CWardenDlg::setVisible(bool visible)
@@ -193,9 +214,10 @@ void CWardenDlg::EndOnSignal()
 void CWardenDlg::OnLogon()
 {
     // The block is read again here: the menu's text may be out of date by now.
-    if (SessionKeyMapping::IsLoggedOn())
+    if (SessionKeyMapping::IsLoggedOn()) {
         SessionKeyMapping::Clear();
-    else
+        RefreshTrayState();
+    } else
         (void)LaunchTool(u"Unlocker.exe");
 }
 

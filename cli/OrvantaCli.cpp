@@ -10,13 +10,13 @@
 #include "core/DatabaseError.h"
 #include "core/FieldList.h"
 #include "core/MasterKeyStore.h"
-#include "platform/Secure.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
 #include "core/VaultPaths.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
+#include "platform/Secure.h"
 #include "platform/Terminal.h"
 #include "platform/Text.h"
 
@@ -391,6 +391,10 @@ int OrvantaCli::Import(const std::string& file)
                                     " has fewer than four fields; the import stopped there");
     case VaultBackup::Outcome::ReadFailed:
         return Fail(kUserError, "cannot read " + file);
+    case VaultBackup::Outcome::NotABackup:
+        return Fail(
+            kUserError,
+            file + " is not a backup file (no \"SSONAME\",\"URL\",\"AUTO\",\"VALUE\" header row); nothing imported");
     case VaultBackup::Outcome::NotLoggedOn:
         return Fail(kUserError, "not logged on: run 'orvanta logon' first");
     case VaultBackup::Outcome::DatabaseError:

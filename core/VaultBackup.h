@@ -29,6 +29,7 @@ enum class Outcome {
     Done,          // every row handled (see the counts for what was left out)
     NotLoggedOn,   // no session key is published: nothing was read or written
     ReadFailed,    // import: the file could not be opened or read; nothing imported
+    NotABackup,    // import: row 1 is not the backup's header row (another program's file); nothing imported
     BadRow,        // import: row `badRow` is not empty and has fewer than four fields; the rows before it stay
     WriteFailed,   // export: the file could not be written; any earlier file at the path is unchanged
     DatabaseError, // the vault raised `databaseError`; an import keeps the rows stored before it
@@ -52,14 +53,17 @@ struct Result {
 // file beside `path`, in the table's order, and puts it in place of `path` once it is complete. Closes the table.
 Result Export(SiteTable& table, const std::u16string& path, const std::u16string& favoritesRoot);
 
-// Opens and loads `table`, then stores every data row of the file at `path` (row 1, the header, is not looked
-// at) whose name the table did not hold when loaded. Entirely empty rows are passed over. All rows go into the
+// Refuses a file whose row 1 does not begin with the backup's four header fields (NotABackup, the vault not
+// touched). Otherwise opens and loads `table`, then stores every data row of the file at `path` whose name the
+// table did not hold when loaded. Entirely empty rows are passed over. All rows go into the
 // vault in one transaction, committed at the end and also when a bad row or a database error stops the import,
 // so the rows before the stop stay stored. Closes the table.
 Result Import(SiteTable& table, const std::u16string& path, const std::u16string& favoritesRoot);
 
 // What a data row of a backup file asks for, before the vault is touched.
 enum class RowKind { Empty, Short, Entry };
+// Whether row 1 of the sheet begins with the backup's header fields "SSONAME","URL","AUTO","VALUE".
+bool HasBackupHeader(const DelimitedSheet& sheet);
 RowKind ClassifyRow(const std::u16string& rowText, const DelimitedSheet::Fields& fields);
 bool AddressBreaksLine(const std::u16string& url);
 

@@ -61,6 +61,8 @@ private:
     ui::HTREEITEM SelectedSite() const;
     std::vector<CredentialRecord>::iterator FindRecord(const std::u16string& name);
     void OnSelChangedTree();
+    // true when Modify stores the site's cached value for the box, not the box's text.
+    bool KeepsStoredValue(int id, bool shownBySelection) const;
     void OnModify();
     void OnDelete();
     void OnStar();
@@ -72,4 +74,7 @@ private:
     std::u16string userName_;
     std::u16string password_;
     ui::HTREEITEM root_ = nullptr;
+    // Whether the current selection put the site's value into the user name box and the password box.
+    bool userNameShown_ = false;
+    bool passwordShown_ = false;
 };
