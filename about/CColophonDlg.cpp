@@ -21,7 +21,7 @@ const DialogTemplate& ColophonTemplate()
     static const DialogTemplate dialog{
         CColophonDlg::IDD,
         u"About Orvanta",
-        DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+        kMainDialogStyle | DS_CENTER,
         u"MS Shell Dlg",
         8,
         216,

@@ -30,7 +30,7 @@ const DialogTemplate& WardenTemplate()
     static const DialogTemplate dialog{
         CWardenDlg::IDD,
         u"Warden",
-        DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+        kMainDialogStyle,
         u"MS Shell Dlg",
         8,
         320,
@@ -44,18 +44,24 @@ const DialogTemplate& WardenTemplate()
     return dialog;
 }
 
-// Icon 128 in its three sizes, so that the tray and the window pick the one drawn for their size.
-QIcon LoadApplicationIcon()
+// An icon in its three sizes, so that the tray and the window pick the one drawn for their size: 128 is the
+// application's (and the tray's while logged on), 141 the tray's while nobody is logged on.
+QIcon LoadSizedIcon(int id)
 {
-    QIcon icon = ui::LoadIconResource(128);
-    for (const char* variant : {":/icons/128-32.png", ":/icons/128-16.png"})
-        icon.addFile(QString::fromLatin1(variant));
+    QIcon icon = ui::LoadIconResource(id);
+    for (const char* size : {"32", "16"})
+        icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(id).arg(QLatin1String(size)));
     return icon;
 }
 
 } // namespace
 
-CWardenDlg::CWardenDlg(QWidget* parent) : ui::CDialog(WardenTemplate(), parent), icon_(LoadApplicationIcon()) {}
+CWardenDlg::CWardenDlg(QWidget* parent)
+    : ui::CDialog(WardenTemplate(), parent), icon_(LoadSizedIcon(128)), loggedOffIcon_(LoadSizedIcon(141))
+{
+    trayState_.setInterval(kTrayStateMs);
+    connect(&trayState_, &QTimer::timeout, this, [this] { RefreshTrayState(); });
+}
 
 CWardenDlg::~CWardenDlg() = default;
 
@@ -174,9 +180,6 @@ void CWardenDlg::CheckIdle()
             }
         }
     }
-    // Once the tip has shown the state, it follows logons made by the other tools too.
-    if (sessionStateShown_)
-        ShowSessionState();
     idleTimer_.start(std::max(wait, kShortestWait));
 }
 
@@ -184,13 +187,7 @@ void CWardenDlg::LogOff()
 {
     if (SessionKeyMapping::IsLoggedOn())
         SessionKeyMapping::Clear();
-    ShowSessionState();
-}
-
-void CWardenDlg::ShowSessionState()
-{
-    sessionStateShown_ = true;
-    trayIcon_.SetTip(SessionKeyMapping::IsLoggedOn() ? kTipLoggedOn : kTipLoggedOff);
+    RefreshTrayState();
 }
 
 void CWardenDlg::SayWhenNoTray()
@@ -209,8 +206,23 @@ void CWardenDlg::SayWhenNoTray()
 void CWardenDlg::AddTrayIcon()
 {
     // Without a system tray the agent runs on without an icon; it can then only be ended from outside.
-    (void)trayIcon_.Create(icon_, kTip, kTrayIconId,
-                           [this](unsigned id, long message) { OnTrayCallback(id, message); });
+    const bool loggedOn = SessionKeyMapping::IsLoggedOn();
+    if (!trayIcon_.Create(loggedOn ? icon_ : loggedOffIcon_, loggedOn ? kTipLoggedOn : kTipLoggedOff, kTrayIconId,
+                          [this](unsigned id, long message) { OnTrayCallback(id, message); }))
+        return;
+    trayLoggedOn_ = loggedOn;
+    trayState_.start();
+}
+
+void CWardenDlg::RefreshTrayState()
+{
+    if (!trayIcon_.IsAdded())
+        return;
+    const bool loggedOn = SessionKeyMapping::IsLoggedOn();
+    if (trayLoggedOn_ == loggedOn)
+        return;
+    trayIcon_.Modify(loggedOn ? icon_ : loggedOffIcon_, loggedOn ? kTipLoggedOn : kTipLoggedOff);
+    trayLoggedOn_ = loggedOn;
 }
 
 void CWardenDlg::setVisible(bool visible)

@@ -31,9 +31,11 @@ public:
     static constexpr int ID_HOMEPAGE = 32771, ID_ABOUT = 32773, ID_EDIT = 32774, ID_EXIT = 32775, ID_OPTIONS = 32777,
                          ID_LOGON = 32778, ID_ONLINE_HELP = 32781, ID_SUPPORT = 32782;
 
-    static constexpr const char16_t* kTip = u"Orvanta";
+    // The tray icon's tip, and with it the icon (128 logged on, 141 logged off), follow the session block.
     static constexpr const char16_t* kTipLoggedOn = u"Orvanta - logged on";
     static constexpr const char16_t* kTipLoggedOff = u"Orvanta - logged off";
+    // How often the block is looked at: a logon happens in another program, which tells nobody.
+    static constexpr int kTrayStateMs = 1000;
     static constexpr const char16_t* kMenuTitle = u"Orvanta";
     static constexpr const char16_t* kExitQuestion =
         u"If you exit Orvanta Daemon,it will cannot work,are you sure to do this?";
@@ -73,12 +75,15 @@ public:
     // Logs off exactly as the menu's Log off does (the whole block zeroed) and shows it on the icon.
     void LogOff();
     // The icon's tip tells whether someone is logged on.
-    void ShowSessionState();
     bool HasCommandChannel() const { return channel_ != nullptr; }
     // Once the tray has had its time: without one, says once (for good) where the commands are.
     void SayWhenNoTray();
 
     const QIcon& ApplicationIcon() const { return icon_; }
+    const QIcon& LoggedOffIcon() const { return loggedOffIcon_; }
+    const ui::CSystemTray& TrayIcon() const { return trayIcon_; }
+    // Shows the session block's state in the tray icon and its tip, when it changed since last shown.
+    void RefreshTrayState();
     bool HasTrayIcon() const { return trayIcon_.IsAdded(); }
     bool HasSessionBlock() const { return sessionBlock_ != nullptr; }
 
@@ -97,6 +102,9 @@ private:
     void CheckIdle();
 
     QIcon icon_;
+    QIcon loggedOffIcon_;
+    std::optional<bool> trayLoggedOn_; // the state the icon shows
+    QTimer trayState_;
     // Declared before the tray icon so that the icon goes first and the block is held until the very end.
     SessionKeyMapping::Handle sessionBlock_;
     ui::CSystemTray trayIcon_;
@@ -109,5 +117,4 @@ private:
     std::unique_ptr<platform::DesktopIdleClock> idleClock_; // made when idle log-off is first on
     QTimer idleTimer_;
     std::optional<WardenCommands::Command> startCommand_;
-    bool sessionStateShown_ = false; // the tip says "logged on/off" since the first log-off
 };

@@ -2,6 +2,11 @@
 
 #include <optional>
 
+#include <QString>
+#include <QUrl>
+
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/Registry.h"
 
 namespace WardenLinks {
@@ -22,9 +27,31 @@ std::u16string ReadOr(const std::u16string& valueName, const char16_t* fallback)
 
 } // namespace
 
+std::u16string UserGuideAddress(const std::u16string& programFolder)
+{
+    std::optional<std::u16string> found;
+    for (const char16_t* up : {u"/../..", u"/.."}) { // installed first: a build is never inside a prefix's lib
+        const auto prefix = platform::CanonicalFolder(programFolder + up);
+        if (!prefix)
+            continue;
+        const std::u16string guide = *prefix + u"/" + kUserGuide;
+        if (!found)
+            found = guide; // the installation's place, even without the file
+        if (platform::KindOf(guide) == platform::PathKind::File) {
+            found = guide;
+            break;
+        }
+    }
+    if (!found)
+        found = programFolder + u"/../../" + kUserGuide;
+    const QUrl address = QUrl::fromLocalFile(QString::fromStdU16String(*found));
+    return address.toString(QUrl::FullyEncoded).toStdU16String();
+}
+
 std::u16string Homepage()
 {
-    return ReadOr(u"Homepage", kDefaultHomepage);
+    const auto text = ReadText(u"Homepage");
+    return text && !text->empty() ? *text : UserGuideAddress(platform::ProgramFolder());
 }
 
 std::u16string SupportMail()

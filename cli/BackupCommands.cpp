@@ -78,6 +78,9 @@ int Import(const std::string& file)
                                     " has fewer than four fields; the import stopped there");
     case VaultBackup::Outcome::ReadFailed:
         return Fail(kUserError, "cannot read " + file);
+    case VaultBackup::Outcome::NotABackup:
+        return Fail(kUserError, file + " is not a backup file (its first row is not \"SSONAME\",\"URL\",\"AUTO\","
+                                       "\"VALUE\") nor another password manager's export; nothing imported");
     case VaultBackup::Outcome::TooLarge:
         return Fail(kUserError, file + " is larger than " + std::to_string(VaultBackup::kMaxImportBytes >> 20) +
                                     " MiB, the most an import reads; nothing was imported");

@@ -54,6 +54,7 @@ void DbConnection::Open(const std::u16string& path)
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (rc != SQLITE_OK || !db)
         throw OpenError(path);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 
     // Deleted content is overwritten with zeros: a replaced or deleted wrapped key must not linger in free space.
     // A file created here stores its text as UTF-16le whatever the host's byte order; an existing one keeps its own.

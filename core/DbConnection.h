@@ -12,12 +12,17 @@ namespace sqlite3x {
 
 class DbConnection {
 public:
+    // Every program of the suite opens the same file. A statement that meets another program's lock waits this
+    // long for it to go before it fails with "database is locked"; nothing about the file changes.
+    static constexpr int kBusyTimeoutMs = 3000;
+
     DbConnection();
     ~DbConnection(); // closes, ignoring any failure
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
-    // Opens or creates the file through the UTF-16 entry point. Raises "unable to open database".
+    // Opens or creates the file through the UTF-16 entry point, with the busy wait above. Raises "unable to open
+    // database".
     void Open(const std::u16string& path);
     // Raises the engine's message, staying open, when the engine refuses (a statement still alive).
     void Close();

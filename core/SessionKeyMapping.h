@@ -22,7 +22,8 @@ public:
     static bool IsLoggedOn();
     // true while a running tray agent holds the block (whether or not anyone is logged on).
     static bool IsHeld();
-    // The flag byte; the key is copied only when the block could be opened.
+    // The flag byte; the key is copied only when the block could be opened. A flag that is set comes with the
+    // whole key that was published with it; a log-off during the read answers 0.
     static std::uint8_t ReadSessionKey(std::uint8_t* key /*16*/);
     [[nodiscard]] static bool Publish(const std::uint8_t* key /*16*/);
     static bool Clear();

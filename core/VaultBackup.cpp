@@ -1,10 +1,10 @@
 #include "core/VaultBackup.h"
 
 #include "core/DatabaseError.h"
-#include "platform/Secure.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
 #include "platform/SafeFile.h"
+#include "platform/Secure.h"
 #include "platform/Text.h"
 
 namespace VaultBackup {
@@ -35,6 +35,17 @@ std::u16string Count(std::size_t n)
 }
 
 } // namespace
+
+bool HasBackupHeader(const DelimitedSheet& sheet)
+{
+    DelimitedSheet::Fields fields;
+    if (!sheet.GetRow(1, fields) || fields.size() < kHeader.size())
+        return false;
+    for (std::size_t i = 0; i < kHeader.size(); ++i)
+        if (fields[i] != kHeader[i])
+            return false;
+    return true;
+}
 
 RowKind ClassifyRow(const std::u16string& rowText, const DelimitedSheet::Fields& fields)
 {
@@ -126,6 +137,11 @@ Result Import(SiteTable& table, const std::u16string& path, const std::u16string
         result.outcome = Outcome::ReadFailed;
         return result;
     }
+    // Rows of another program's file would be taken for sites; the header tells a backup apart.
+    if (!HasBackupHeader(sheet)) {
+        result.outcome = Outcome::NotABackup;
+        return result;
+    }
     std::size_t stored = 0; // rows inserted into the open batch, not yet committed
     std::size_t noShortcut = 0;
     try {
@@ -183,6 +199,9 @@ Message Describe(Direction direction, const Result& result)
     case Outcome::TooLarge:
         return {u"The backup file is larger than " + Count(kMaxImportBytes >> 20) +
                     u" MiB, more than an import takes. Nothing was imported.",
+    case Outcome::NotABackup:
+        return {u"This file is not an Orvanta backup: its first row is not \"SSONAME\",\"URL\",\"AUTO\",\"VALUE\". "
+                u"Nothing was imported.",
                 true};
     case Outcome::BadRow:
         return {u"An invalid argument was encountered.\n\nRow " + Count(result.badRow) +

@@ -35,6 +35,7 @@ enum class Outcome {
     NotLoggedOn,   // no session key is published: nothing was read or written
     ReadFailed,    // import: the file could not be opened or read; nothing imported
     TooLarge,      // import: the file is larger than kMaxImportBytes; nothing read, nothing imported
+    NotABackup,    // import: row 1 is not the backup's header row (another program's file); nothing imported
     BadRow,        // import: row `badRow` is not empty and has fewer than four fields; the rows before it stay
     WriteFailed,   // export: the file could not be written; any earlier file at the path is unchanged
     DatabaseError, // the vault raised `databaseError`; an import keeps the rows stored before it
@@ -62,9 +63,10 @@ struct Result {
 // An entry the file cannot carry is left out and counted (leftOut, unfit).
 Result Export(SiteTable& table, const std::u16string& path, const std::u16string& favoritesRoot);
 
-// Opens and loads `table`, then stores every data row of the file at `path` (row 1, the header, is not looked
-// at) whose name the vault did not hold when the import took the write lock (so two imports at once store a
-// name once). Entirely empty rows are passed over. All rows go into the
+// Refuses a file whose row 1 does not begin with the backup's four header fields (NotABackup, the vault not
+// touched). Otherwise opens and loads `table`, then stores every data row of the file at `path` whose name the
+// vault did not hold when the import took the write lock (so two imports at once store a name once). Entirely
+// empty rows are passed over. All rows go into the
 // vault in one transaction, committed at the end and also when a bad row or a database error stops the import,
 // so the rows before the stop stay stored. Closes the table.
 Result Import(SiteTable& table, const std::u16string& path, const std::u16string& favoritesRoot);
@@ -76,6 +78,8 @@ bool FormatCarries(const DelimitedSheet::Fields& row);
 
 // What a data row of a backup file asks for, before the vault is touched.
 enum class RowKind { Empty, Short, Entry };
+// Whether row 1 of the sheet begins with the backup's header fields "SSONAME","URL","AUTO","VALUE".
+bool HasBackupHeader(const DelimitedSheet& sheet);
 RowKind ClassifyRow(const std::u16string& rowText, const DelimitedSheet::Fields& fields);
 bool AddressBreaksLine(const std::u16string& url);
 

@@ -13,7 +13,7 @@ const DialogTemplate& CAboutDlg::DialogTemplate100()
     static const DialogTemplate dialog{
         CAboutDlg::IDD,
         u"About Ledger",
-        DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
+        kModalDialogStyle,
         u"MS Shell Dlg",
         8,
         235,

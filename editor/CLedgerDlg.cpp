@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QLineEdit>
+
 #include "core/Favorite.h"
 #include "core/VaultPaths.h"
 #include "editor/CAboutDlg.h"
@@ -17,13 +19,16 @@
 using namespace ui;
 
 namespace {
-constexpr std::uint32_t kDialogStyle =
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 constexpr const char16_t* kCaption = u"Orvanta";
 constexpr const char16_t* kRootText = u"Orvanta";
 constexpr const char16_t* kAboutItem = u"&About Ledger...";
 constexpr char16_t kStar = u'*';
+
+std::u16string DeleteQuestion(const std::u16string& name)
+{
+    return u"Delete \"" + name + u"\"? Its user name, password and shortcut are removed for good.";
+}
 
 void WipeRecord(CLedgerDlg::CredentialRecord& record)
 {
@@ -37,7 +42,7 @@ const DialogTemplate& CLedgerDlg::DialogTemplate102()
     static const DialogTemplate dialog{
         CLedgerDlg::IDD,
         u"                            Edit Orvanta",
-        kDialogStyle,
+        kMinimizableDialogStyle,
         u"MS Shell Dlg",
         8,
         326,
@@ -189,14 +194,25 @@ void CLedgerDlg::OnSelChangedTree()
     const auto record = FindRecord(Tree().GetItemText(item));
     if (record == cache_.end())
         return;
+    // What the user typed for the site selected before does not count as typed for this one.
+    for (int id : {IDC_USERNAME, IDC_PASSWORD})
+        GetDlgItemAs<QLineEdit>(id)->setModified(false);
     SetDlgItemText(IDC_USERNAME, record->userName);
+    userNameShown_ = true;
+    passwordShown_ = false;
     std::uint32_t mode = 0;
     if (!VaultPaths::ReadAppPwdMode(mode))
         return; // never chosen: the password box and the check box keep what they showed
     SetDlgItemText(IDC_PASSWORD, record->password);
+    passwordShown_ = true;
     const bool clear = mode == kPasswordsInClear;
     CheckDlgButton(IDC_STAR, !clear);
     SetPasswordChar(IDC_PASSWORD, clear ? 0 : kStar);
+}
+
+bool CLedgerDlg::KeepsStoredValue(int id, bool shownBySelection) const
+{
+    return !shownBySelection && !GetDlgItemAs<QLineEdit>(id)->isModified();
 }
 
 void CLedgerDlg::OnModify()
@@ -206,6 +222,18 @@ void CLedgerDlg::OnModify()
     if (!item)
         return;
     const std::u16string name = Tree().GetItemText(item);
+    // A box the selection did not fill and the user did not type into says nothing about the site: the stored
+    // value stays. Storing its text would put an empty (or another site's) password in place of the real one.
+    if (const auto record = FindRecord(name); record != cache_.end()) {
+        if (KeepsStoredValue(IDC_USERNAME, userNameShown_)) {
+            SecureWipe(userName_);
+            userName_ = record->userName;
+        }
+        if (KeepsStoredValue(IDC_PASSWORD, passwordShown_)) {
+            SecureWipe(password_);
+            password_ = record->password;
+        }
+    }
     const bool updated = siteTable_.UpdateCredentials(name, userName_, password_);
     Message(updated ? u"Modify Data successful" : u"Modify Data failure", updated);
     if (!updated)
@@ -225,6 +253,9 @@ void CLedgerDlg::OnDelete()
     if (!item)
         return;
     const std::u16string name = Tree().GetItemText(item);
+    if (platform::ShowMessage(static_cast<QWidget*>(this), DeleteQuestion(name), kCaption, platform::MsgIcon::Question,
+                              platform::MsgButtons::YesNo) != platform::IDYES)
+        return;
     if (!siteTable_.DeleteEntry(name)) {
         Message(u"Delete Data failure!", false);
         return;
@@ -233,17 +264,26 @@ void CLedgerDlg::OnDelete()
         WipeRecord(*record);
         cache_.erase(record);
     }
+    // The deleted site's values have nowhere left to go: they leave the window with it.
+    WipeDlgItem(IDC_USERNAME);
+    WipeDlgItem(IDC_PASSWORD);
+    SecureWipe(userName_);
+    SecureWipe(password_);
+    userNameShown_ = passwordShown_ = false;
     BuildTree();
     Message(u"Delete Data successful!", true);
 }
 
 void CLedgerDlg::OnStar()
 {
+    auto* edit = GetDlgItemAs<QLineEdit>(IDC_PASSWORD);
     std::u16string text = GetDlgItemText(IDC_PASSWORD);
+    const bool typed = edit->isModified(); // setting the text again must not make the typing count for nothing
     const bool masked = IsDlgButtonChecked(IDC_STAR);
     static_cast<void>(VaultPaths::WriteAppPwdMode(masked ? kPasswordsMasked : kPasswordsInClear));
     SetPasswordChar(IDC_PASSWORD, masked ? kStar : 0);
     SetDlgItemText(IDC_PASSWORD, text);
+    edit->setModified(typed);
     SecureWipe(text);
 }
 

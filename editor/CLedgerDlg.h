@@ -66,6 +66,8 @@ private:
     ui::HTREEITEM SelectedSite() const;
     std::vector<CredentialRecord>::iterator FindRecord(const std::u16string& name);
     void OnSelChangedTree();
+    // true when Modify stores the site's cached value for the box, not the box's text.
+    bool KeepsStoredValue(int id, bool shownBySelection) const;
     void OnModify();
     void OnDelete();
     void OnStar();
@@ -81,4 +83,7 @@ private:
     ui::HTREEITEM root_ = nullptr;
     SessionWatcher sessionWatcher_;
     std::unique_ptr<SiteCopyMenu> copyMenu_;
+    // Whether the current selection put the site's value into the user name box and the password box.
+    bool userNameShown_ = false;
+    bool passwordShown_ = false;
 };

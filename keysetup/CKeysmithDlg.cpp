@@ -2,7 +2,6 @@
 
 #include "core/VaultPaths.h"
 #include "platform/MessageService.h"
-#include "platform/Secure.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
 #include "ui/SecretEdit.h"
@@ -10,7 +9,6 @@
 using namespace ui;
 
 namespace {
-constexpr std::uint32_t kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 } // namespace
 
@@ -19,7 +17,7 @@ const DialogTemplate& CKeysmithDlg::DialogTemplate102()
     static const DialogTemplate dialog{
         CKeysmithDlg::IDD,
         u"                Orvanta Create Master key",
-        kDialogStyle,
+        kMainDialogStyle,
         u"MS Shell Dlg",
         8,
         268,
@@ -42,17 +40,10 @@ const DialogTemplate& CKeysmithDlg::DialogTemplate102()
 CKeysmithDlg::CKeysmithDlg(QWidget* parent)
     : CSkinnedDialog(DialogTemplate102(), ThemePathUnder(VaultPaths::SetupFolder()), parent)
 {
-    masterKey_.reserve(kSecretCapacity);
-    confirm_.reserve(kSecretCapacity);
     OnClicked(IDOK, [this] { OnOK(); });
     OnChanged(IDC_MASTERKEY, [this] { OnChangeKey(); });
     OnChanged(IDC_CONFIRM, [this] { OnChangeKey(); });
     OnClicked(IDCANCEL, [this] { OnCancel(); });
-}
-
-CKeysmithDlg::~CKeysmithDlg()
-{
-    WipeKeys();
 }
 
 bool CKeysmithDlg::OnInitDialog()
@@ -68,14 +59,15 @@ bool CKeysmithDlg::OnInitDialog()
 void CKeysmithDlg::DoDataExchange(CDataExchange& dx)
 {
     CSkinnedDialog::DoDataExchange(dx);
-    DDX_Text(dx, IDC_MASTERKEY, masterKey_);
-    DDX_Text(dx, IDC_CONFIRM, confirm_);
+    masterKey_.Exchange(dx);
+    confirm_.Exchange(dx);
 }
 
 void CKeysmithDlg::OnChangeKey()
 {
-    UpdateData(true);
-    EnableDlgItem(IDOK, !masterKey_.empty() && masterKey_ == confirm_);
+    const auto wipeKey = masterKey_.Read();
+    const auto wipeConfirm = confirm_.Read();
+    EnableDlgItem(IDOK, !masterKey_.Text().empty() && masterKey_.Text() == confirm_.Text());
 }
 
 void CKeysmithDlg::OnOK()
@@ -85,22 +77,24 @@ void CKeysmithDlg::OnOK()
                               u"Orvanta Information", platform::MsgIcon::Information);
         return;
     }
-    const bool stored = store_.CreateMasterKey(masterKey_);
-    WipeKeys();
+    bool stored = false;
+    {
+        const auto wipe = masterKey_.Read();
+        stored = store_.CreateMasterKey(masterKey_.Text());
+    }
+    ClearKeys();
     // Exit code 0 tells the logon tool a key now exists; when the cipher steps stored nothing, it must not.
     EndDialog(stored ? IDOK : IDCANCEL);
 }
 
 void CKeysmithDlg::OnCancel()
 {
-    WipeKeys();
+    ClearKeys();
     CSkinnedDialog::OnCancel();
 }
 
-void CKeysmithDlg::WipeKeys()
+void CKeysmithDlg::ClearKeys()
 {
-    WipeDlgItem(IDC_MASTERKEY);
-    WipeDlgItem(IDC_CONFIRM);
-    SecureWipe(masterKey_);
-    SecureWipe(confirm_);
+    masterKey_.Clear();
+    confirm_.Clear();
 }

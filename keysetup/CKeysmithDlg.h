@@ -5,6 +5,7 @@
 
 #include "core/MasterKeyStore.h"
 #include "skin/CSkinnedDialog.h"
+#include "ui/SecretField.h"
 
 class CKeysmithDlg : public CSkinnedDialog {
     Q_OBJECT
@@ -12,7 +13,6 @@ public:
     enum { IDD = 102, IDC_MASTERKEY = 1000, IDC_CONFIRM = 1001 };
 
     explicit CKeysmithDlg(QWidget* parent = nullptr);
-    ~CKeysmithDlg() override;
 
     static const ui::DialogTemplate& DialogTemplate102();
 
@@ -23,10 +23,10 @@ public:
 
 private:
     void OnChangeKey(); // EN_CHANGE of both fields
-    void WipeKeys();
+    void ClearKeys();
 
     MasterKeyStore store_;
-    std::u16string masterKey_;
-    std::u16string confirm_;
+    ui::SecretField masterKey_{*this, IDC_MASTERKEY};
+    ui::SecretField confirm_{*this, IDC_CONFIRM};
     QIcon icon_;
 };

@@ -3,7 +3,6 @@
 #include "core/MasterKeyStore.h"
 #include "core/VaultPaths.h"
 #include "platform/MessageService.h"
-#include "platform/Secure.h"
 #include "skin/ApplySkin.h"
 #include "ui/Resources.h"
 #include "ui/SecretEdit.h"
@@ -11,7 +10,6 @@
 using namespace ui;
 
 namespace {
-constexpr std::uint32_t kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 } // namespace
 
@@ -20,7 +18,7 @@ const DialogTemplate& CUnlockerDlg::DialogTemplate102()
     static const DialogTemplate dialog{
         CUnlockerDlg::IDD,
         u"                     Orvanta Logon",
-        kDialogStyle,
+        kMainDialogStyle,
         u"MS Shell Dlg",
         8,
         274,
@@ -40,14 +38,8 @@ const DialogTemplate& CUnlockerDlg::DialogTemplate102()
 CUnlockerDlg::CUnlockerDlg(QWidget* parent)
     : CSkinnedDialog(DialogTemplate102(), ThemePathUnder(VaultPaths::SetupFolder()), parent)
 {
-    masterKey_.reserve(kSecretCapacity);
     OnClicked(IDOK, [this] { OnOK(); });
     OnClicked(IDCANCEL, [this] { OnCancel(); });
-}
-
-CUnlockerDlg::~CUnlockerDlg()
-{
-    ClearField();
 }
 
 bool CUnlockerDlg::OnInitDialog()
@@ -61,22 +53,26 @@ bool CUnlockerDlg::OnInitDialog()
 void CUnlockerDlg::DoDataExchange(CDataExchange& dx)
 {
     CSkinnedDialog::DoDataExchange(dx);
-    DDX_Text(dx, IDC_MASTERKEY, masterKey_);
+    masterKey_.Exchange(dx);
 }
 
 void CUnlockerDlg::OnOK()
 {
-    UpdateData(true);
-    ScopedWipe wipe(masterKey_);
+    const auto wipe = masterKey_.Read();
     MasterKeyStore store;
     store.Open();
-    const auto result = store.TryUnlock(masterKey_);
+    const auto result = store.TryUnlock(masterKey_.Text());
     if (result == MasterKeyStore::UnlockResult::LoggedOn) {
         store.Close();
-        ClearField();
+        masterKey_.Clear();
         EndDialog(IDOK);
         return;
     }
+    // A wrong key leaves the window at once, and the user types the next try where it was. A right key that
+    // found no agent stays for another press of OK once the agent runs.
+    if (result != MasterKeyStore::UnlockResult::SessionUnavailable)
+        masterKey_.Clear();
+    GotoDlgCtrl(IDC_MASTERKEY);
     // A right key that cannot be published is not the user's mistake: say what is wrong instead.
     platform::ShowMessage(static_cast<QWidget*>(this),
                           result == MasterKeyStore::UnlockResult::SessionUnavailable ? kSessionUnavailable : kKeyError,
@@ -86,12 +82,6 @@ void CUnlockerDlg::OnOK()
 
 void CUnlockerDlg::OnCancel()
 {
-    ClearField();
+    masterKey_.Clear();
     CSkinnedDialog::OnCancel();
-}
-
-void CUnlockerDlg::ClearField()
-{
-    WipeDlgItem(IDC_MASTERKEY);
-    SecureWipe(masterKey_);
 }

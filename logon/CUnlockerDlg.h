@@ -4,6 +4,7 @@
 #include <string>
 
 #include "skin/CSkinnedDialog.h"
+#include "ui/SecretField.h"
 
 class CUnlockerDlg : public CSkinnedDialog {
     Q_OBJECT
@@ -15,7 +16,6 @@ public:
         u"The session is unavailable: Orvanta Daemon is not running or cannot hold the session key.";
 
     explicit CUnlockerDlg(QWidget* parent = nullptr);
-    ~CUnlockerDlg() override;
 
     static const ui::DialogTemplate& DialogTemplate102();
 
@@ -25,8 +25,6 @@ public:
     void OnCancel() override;
 
 private:
-    void ClearField();
-
-    std::u16string masterKey_;
+    ui::SecretField masterKey_{*this, IDC_MASTERKEY};
     QIcon icon_;
 };

@@ -4,14 +4,12 @@
 #include "core/Favorite.h"
 #include "core/LaunchTool.h"
 #include "platform/MessageService.h"
-#include "platform/Secure.h"
 #include "platform/Text.h"
 #include "ui/SecretEdit.h"
 
 using namespace ui;
 
 namespace {
-constexpr std::uint32_t kPageStyle = WS_CHILD | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 } // namespace
 
@@ -48,8 +46,6 @@ const DialogTemplate& CMasterKeyDlg::DialogTemplate131()
 
 CMasterKeyDlg::CMasterKeyDlg(QWidget* parent) : CSAPrefsSubDlg(DialogTemplate131(), parent)
 {
-    for (std::u16string* text : {&oldKey_, &newKey_, &confirmKey_})
-        text->reserve(kSecretCapacity);
     for (int id : {IDC_OLD_KEY, IDC_NEW_KEY, IDC_CONFIRM_KEY})
         OnChanged(id, [this] { OnKeyChanged(); });
     OnClicked(IDC_CHANGE, [this] { OnChange(); });
@@ -59,11 +55,6 @@ CMasterKeyDlg::CMasterKeyDlg(QWidget* parent) : CSAPrefsSubDlg(DialogTemplate131
 
 CMasterKeyDlg::~CMasterKeyDlg()
 {
-    WipeTexts();
-    for (int id : {IDC_OLD_KEY, IDC_NEW_KEY, IDC_CONFIRM_KEY}) {
-        if (GetDlgItem(id))
-            WipeDlgItem(id);
-    }
     store_.Close();
     table_.Close();
 }
@@ -71,53 +62,54 @@ CMasterKeyDlg::~CMasterKeyDlg()
 void CMasterKeyDlg::DoDataExchange(CDataExchange& dx)
 {
     CSAPrefsSubDlg::DoDataExchange(dx);
-    DDX_Text(dx, IDC_OLD_KEY, oldKey_);
-    DDX_Text(dx, IDC_NEW_KEY, newKey_);
-    DDX_Text(dx, IDC_CONFIRM_KEY, confirmKey_);
-}
-
-void CMasterKeyDlg::WipeTexts()
-{
-    SecureWipe(oldKey_);
-    SecureWipe(newKey_);
-    SecureWipe(confirmKey_);
+    oldKey_.Exchange(dx);
+    newKey_.Exchange(dx);
+    confirmKey_.Exchange(dx);
 }
 
 void CMasterKeyDlg::OnKeyChanged()
 {
     if (!GetDlgItem(IDC_CHANGE))
         return; // texts set while the controls are being made
-    UpdateData(true);
-    EnableDlgItem(IDC_CHANGE, !oldKey_.empty() && !newKey_.empty() && newKey_ == confirmKey_);
-    WipeTexts();
+    const auto wipeOld = oldKey_.Read();
+    const auto wipeNew = newKey_.Read();
+    const auto wipeConfirm = confirmKey_.Read();
+    EnableDlgItem(IDC_CHANGE,
+                  !oldKey_.Text().empty() && !newKey_.Text().empty() && newKey_.Text() == confirmKey_.Text());
 }
 
-void CMasterKeyDlg::OnClear()
+void CMasterKeyDlg::ClearKeys()
 {
-    WipeTexts();
     GotoDlgCtrl(IDC_OLD_KEY);
-    for (int id : {IDC_OLD_KEY, IDC_NEW_KEY, IDC_CONFIRM_KEY})
-        WipeDlgItem(id);
+    for (ui::SecretField* key : {&oldKey_, &newKey_, &confirmKey_})
+        key->Clear();
     // Empty edits cannot make a change: OK follows the texts, not its earlier state.
     OnKeyChanged();
 }
 
+void CMasterKeyDlg::OnClear()
+{
+    ClearKeys();
+}
+
 void CMasterKeyDlg::OnChange()
 {
-    UpdateData(true);
-    struct Wipe {
-        CMasterKeyDlg& page;
-        ~Wipe() { page.WipeTexts(); }
-    } wipe{*this};
     MasterKeyStore::KeyChange change = MasterKeyStore::KeyChange::Refused;
-    try {
-        store_.Open();
-        change = store_.ReplaceMasterKey(oldKey_, newKey_);
-        store_.Close();
-    } catch (const sqlite3x::database_error& error) {
-        OnDatabaseError(error);
-        return;
+    {
+        const auto wipeOld = oldKey_.Read();
+        const auto wipeNew = newKey_.Read();
+        try {
+            store_.Open();
+            change = store_.ReplaceMasterKey(oldKey_.Text(), newKey_.Text());
+            store_.Close();
+        } catch (const sqlite3x::database_error& error) {
+            ClearKeys();
+            OnDatabaseError(error);
+            return;
+        }
     }
+    // Used once, whatever the outcome: the keys leave the window, and the next try starts at the old key.
+    ClearKeys();
     switch (change) {
     case MasterKeyStore::KeyChange::StoredAndPublished:
         platform::ShowMessage(static_cast<QWidget*>(this), kChanged, kCaption, platform::MsgIcon::Information);

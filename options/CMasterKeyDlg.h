@@ -7,6 +7,7 @@
 #include "core/MasterKeyStore.h"
 #include "core/SiteTable.h"
 #include "ui/CSAPrefsSubDlg.h"
+#include "ui/SecretField.h"
 
 class CMasterKeyDlg : public ui::CSAPrefsSubDlg {
     Q_OBJECT
@@ -40,11 +41,14 @@ public:
     void OnReset();
 
 private:
-    void WipeTexts();
+    // Empties the three edits, wiping what they held, and puts the keyboard in the first.
+    void ClearKeys();
     // A database error ends the handler: the store is closed and the error's text shown.
     void OnDatabaseError(const std::exception& error);
 
-    std::u16string oldKey_, newKey_, confirmKey_; // wiped as soon as they have been used
-    MasterKeyStore store_;                        // closed between operations
-    SiteTable table_;                             // the reset's
+    ui::SecretField oldKey_{*this, IDC_OLD_KEY};
+    ui::SecretField newKey_{*this, IDC_NEW_KEY};
+    ui::SecretField confirmKey_{*this, IDC_CONFIRM_KEY};
+    MasterKeyStore store_; // closed between operations
+    SiteTable table_;      // the reset's
 };

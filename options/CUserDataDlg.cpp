@@ -12,7 +12,6 @@
 using namespace ui;
 
 namespace {
-constexpr std::uint32_t kPageStyle = WS_CHILD | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 
 void ShowMessage(CUserDataDlg& page, const VaultBackup::Message& message)

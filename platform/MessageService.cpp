@@ -22,12 +22,21 @@ MessageHandler& Handler()
     return handler;
 }
 
-int DefaultAnswer(MsgButtons buttons)
-{
-    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? IDYES : IDOK;
-}
-
 } // namespace
+
+int SafeAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+        return IDCANCEL;
+    case MsgButtons::YesNo:
+        return IDNO;
+    case MsgButtons::Ok:
+        break;
+    }
+    return IDOK;
+}
 
 void SetMessageHandler(MessageHandler handler)
 {
@@ -46,7 +55,7 @@ int ShowMessage(const MessageRequest& request)
         return handler(request);
     const std::string line = ToAnsi(request.caption) + ": " + ToAnsi(request.text) + "\n";
     std::fputs(line.c_str(), stderr);
-    return DefaultAnswer(request.buttons);
+    return SafeAnswer(request.buttons);
 }
 
 int ShowMessage(OwnerWindow owner, const std::u16string& text, const std::u16string& caption, MsgIcon icon,

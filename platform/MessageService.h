@@ -1,7 +1,8 @@
 #pragma once
 // The message box service. The core reaches message boxes only through here; a GUI program installs the
 // real one (ui::InstallMessageBox), a test installs its own to read what was shown and to answer it.
-// Without either, the fallback writes the caption and text to standard error and gives the default answer.
+// Without either, the fallback writes the caption and text to standard error and gives the safe answer, so a
+// program that forgot its message box can never confirm a question that risks data.
 #include <functional>
 #include <string>
 
@@ -21,6 +22,10 @@ struct MessageRequest {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
 };
+
+// The answer that changes nothing: Cancel where the buttons offer it, No to a Yes/No question, else OK. Every
+// question the suite asks risks something on Yes or OK, so this is also the default button of a message box.
+int SafeAnswer(MsgButtons buttons);
 
 using MessageHandler = std::function<int(const MessageRequest&)>;
 

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "ui/DialogTemplate.h"
 
 namespace ui {
@@ -33,6 +35,9 @@ std::optional<std::u16string> ChooseWithQt(const FileRequest& request)
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (const QString filters = QString::fromStdU16String(QtNameFilters(request.filter)); !filters.isEmpty())
         dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+    // Not the program's working folder (for the tray agent's tools, wherever the agent was started from).
+    if (!request.folder.empty() && platform::KindOf(request.folder) == platform::PathKind::Folder)
+        dialog.setDirectory(QString::fromStdU16String(request.folder));
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(QString::fromStdU16String(request.defaultExtension));
     if (!request.fileName.empty())
@@ -59,6 +64,7 @@ CFileDialog::CFileDialog(bool openFileDialog, std::u16string defaultExtension, s
     request_.fileName = std::move(fileName);
     request_.flags = flags;
     request_.filter = std::move(filter);
+    request_.folder = platform::DocumentsFolder().value_or(std::u16string());
 }
 
 int CFileDialog::DoModal()
@@ -92,7 +98,11 @@ std::u16string QtNameFilters(const std::u16string& filter)
                 c = u' ';
         if (!result.empty())
             result += u";;";
-        result += filter.substr(start, labelEnd - start) + u" (" + patterns + u")";
+        const std::u16string label = filter.substr(start, labelEnd - start);
+        const std::u16string shown = u"(" + patterns + u")";
+        const bool labelShowsPatterns =
+            label.size() > shown.size() && label.compare(label.size() - shown.size(), shown.size(), shown) == 0;
+        result += labelShowsPatterns ? label : label + u" " + shown;
         start = patternEnd + 1;
     }
     return result;

@@ -22,6 +22,7 @@ struct FileRequest {
     std::u16string title;
     std::u16string filter; // "label|pattern|label|pattern||", patterns separated by ';'
     std::u16string fileName;
+    std::u16string folder; // where the dialog starts: the user's documents folder unless a program says otherwise
     std::u16string defaultExtension; // without the dot, added to a typed name without extension
     std::uint32_t flags = 0;
 };
@@ -39,6 +40,7 @@ public:
                 QWidget* parent = nullptr);
 
     void SetTitle(std::u16string title) { request_.title = std::move(title); }
+    void SetFolder(std::u16string folder) { request_.folder = std::move(folder); }
     const FileRequest& Request() const { return request_; }
 
     int DoModal(); // IDOK with a path chosen, IDCANCEL
@@ -49,7 +51,9 @@ private:
     std::u16string path_;
 };
 
-// The Qt name filters of a filter text ("Backup(*.orva)|*.orva||" -> "Backup(*.orva) (*.orva)").
+// The Qt name filters of a filter text: each label with its patterns in parentheses ("Text|*.txt;*.text||" ->
+// "Text (*.txt *.text)"), or the label alone when it already ends in them ("Backup(*.orva)|*.orva||" ->
+// "Backup(*.orva)"), so the dialog shows the label as written.
 std::u16string QtNameFilters(const std::u16string& filter);
 
 } // namespace ui

@@ -13,7 +13,6 @@
 namespace ui {
 
 namespace {
-constexpr std::uint32_t kHostStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 constexpr int kImageSize = 16;
 } // namespace
@@ -23,7 +22,7 @@ const DialogTemplate& CSAPrefsDialog::DialogTemplate102()
     static const DialogTemplate dialog{
         CSAPrefsDialog::IDD,
         u"",
-        kHostStyle,
+        kModalDialogStyle,
         u"MS Shell Dlg",
         8,
         354,

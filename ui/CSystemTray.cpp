@@ -32,6 +32,14 @@ bool CSystemTray::Create(const QIcon& icon, const std::u16string& tip, unsigned 
     return true;
 }
 
+void CSystemTray::Modify(const QIcon& icon, const std::u16string& tip)
+{
+    if (!icon_)
+        return;
+    icon_->setIcon(icon);
+    icon_->setToolTip(QString::fromStdU16String(tip));
+}
+
 void CSystemTray::RemoveIcon()
 {
     if (!icon_)

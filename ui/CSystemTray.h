@@ -27,6 +27,8 @@ public:
     // Adds the icon, now or, while no system tray runs, when one starts; false (nothing added) when the icon
     // cannot be made at all.
     [[nodiscard]] bool Create(const QIcon& icon, const std::u16string& tip, unsigned id, Callback callback);
+    // Shows another icon and tip in place of the current ones (nothing happens before Create).
+    void Modify(const QIcon& icon, const std::u16string& tip);
     void RemoveIcon();
     // Changes the tip of the icon (nothing without one).
     void SetTip(const std::u16string& tip);

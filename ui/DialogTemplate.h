@@ -28,6 +28,16 @@ inline constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_ICON = 0x3, SS
 inline constexpr std::uint32_t TVS_HASBUTTONS = 0x1, TVS_HASLINES = 0x2, TVS_LINESATROOT = 0x4,
                                TVS_SHOWSELALWAYS = 0x20, TVS_TRACKSELECT = 0x200;
 
+// The suite's dialog styles.
+// A modal window with a caption and a close box, in the template's font (about boxes, the options host).
+inline constexpr std::uint32_t kModalDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+// The main window of a tool: the same, shown as soon as it is made.
+inline constexpr std::uint32_t kMainDialogStyle = kModalDialogStyle | WS_VISIBLE;
+// A main window the user may minimise while working elsewhere (the editor).
+inline constexpr std::uint32_t kMinimizableDialogStyle = kMainDialogStyle | WS_MINIMIZEBOX;
+// A page inside a host window.
+inline constexpr std::uint32_t kPageStyle = WS_CHILD | DS_SETFONT;
+
 // Window class names, compared exactly as the skin does.
 inline constexpr const char16_t* kButtonClass = u"Button";
 inline constexpr const char16_t* kEditClass = u"Edit";

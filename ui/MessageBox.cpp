@@ -36,29 +36,29 @@ QMessageBox::Icon ToQtIcon(platform::MsgIcon icon)
 
 struct ButtonSet {
     QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton;
-    QMessageBox::StandardButton escapeButton; // NoButton: Escape does not answer
+    QMessageBox::StandardButton safeButton; // the default button, and what Escape and the close box answer
 };
 
+// Enter, Escape and the close box all take the answer that changes nothing: every question the suite asks
+// (reset all data, delete a site, end the agent) risks something on Yes.
 ButtonSet ToQtButtons(platform::MsgButtons buttons)
 {
     switch (buttons) {
     case platform::MsgButtons::OkCancel:
-        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel};
+        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
     case platform::MsgButtons::YesNo:
-        // Escape and the close box answer No: the safe answer to every question the suite asks.
-        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No};
+        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
     case platform::MsgButtons::YesNoCancel:
-        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel};
+        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
     case platform::MsgButtons::Ok:
         break;
     }
-    return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+    return {QMessageBox::Ok, QMessageBox::Ok};
 }
 
 int ToResult(QMessageBox::StandardButton button, const ButtonSet& set)
 {
-    switch (button == QMessageBox::NoButton ? set.escapeButton : button) {
+    switch (button == QMessageBox::NoButton ? set.safeButton : button) {
     case QMessageBox::Ok:
         return platform::IDOK;
     case QMessageBox::Yes:
@@ -132,8 +132,8 @@ int ShowMessageBox(const platform::MessageRequest& request)
     box.setFont(owner ? owner->window()->font() : DialogUnits::DialogFont(u"MS Shell Dlg", 8));
     for (QAbstractButton* button : box.buttons())
         button->setIcon(QIcon());
-    box.setDefaultButton(set.defaultButton);
-    box.setEscapeButton(set.escapeButton);
+    box.setDefaultButton(set.safeButton);
+    box.setEscapeButton(set.safeButton);
     box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
     return ToResult(box.standardButton(box.clickedButton()), set);

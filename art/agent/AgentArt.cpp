@@ -15,8 +15,17 @@ using namespace artkit;
 // The agent's outlines take a deeper gold than the program icons: its pictures are mostly small.
 const QColor kDeepGold(0xA8, 0x82, 0x2E);
 
-// The suite's motif: a rounded shield with a golden keyhole, in unit coordinates scaled to `size`.
-void Shield(QPainter& p, int size)
+// The shield's colours: blue with a golden keyhole while someone is logged on (and for the program itself), slate
+// grey with a dull keyhole while nobody is.
+struct ShieldColours {
+    QColor top, bottom, rim, keyTop, keyBottom, keyLine;
+};
+const ShieldColours kLoggedOn{kLightBlue, kDeepBlue, kTeal, kGold, kDarkGold, kDeepGold};
+const ShieldColours kLoggedOff{QColor(0x8A, 0x94, 0x9E), QColor(0x4E, 0x57, 0x60), QColor(0xB4, 0xBC, 0xC4),
+                               QColor(0xD8, 0xDC, 0xE0), QColor(0x9A, 0xA2, 0xAA), QColor(0x5E, 0x66, 0x6E)};
+
+// The suite's motif: a rounded shield with a keyhole, in unit coordinates scaled to `size`.
+void Shield(QPainter& p, int size, const ShieldColours& colours = kLoggedOn)
 {
     const double s = size;
     QPainterPath shield;
@@ -30,9 +39,9 @@ void Shield(QPainter& p, int size)
     shield.closeSubpath();
 
     QLinearGradient body(0, 0, 0, s);
-    body.setColorAt(0, kLightBlue);
-    body.setColorAt(1, kDeepBlue);
-    p.setPen(QPen(kDeepBlue.darker(130), size >= 32 ? s / 40 : 1.0));
+    body.setColorAt(0, colours.top);
+    body.setColorAt(1, colours.bottom);
+    p.setPen(QPen(colours.bottom.darker(130), size >= 32 ? s / 40 : 1.0));
     p.setBrush(body);
     p.drawPath(shield);
 
@@ -42,7 +51,7 @@ void Shield(QPainter& p, int size)
         p.translate(0.5 * s, 0.5 * s);
         p.scale(0.86, 0.86);
         p.translate(-0.5 * s, -0.5 * s);
-        p.setPen(QPen(kTeal, s / 36));
+        p.setPen(QPen(colours.rim, s / 36));
         p.setBrush(Qt::NoBrush);
         p.drawPath(shield);
         p.restore();
@@ -54,8 +63,15 @@ void Shield(QPainter& p, int size)
     const double spread = small ? 0.13 : 0.10;
     const QPolygonF stem({QPointF(0.45 * s, 0.46 * s), QPointF((0.5 - spread) * s, 0.78 * s),
                           QPointF((0.5 + spread) * s, 0.78 * s), QPointF(0.55 * s, 0.46 * s)});
-    p.setPen(size >= 32 ? QPen(kDeepGold, s / 64) : Qt::NoPen);
-    p.setBrush(GoldBrush(0.28 * s, 0.76 * s));
+    p.setPen(size >= 32 ? QPen(colours.keyLine, s / 64) : Qt::NoPen);
+    if (&colours == &kLoggedOn) {
+        p.setBrush(GoldBrush(0.28 * s, 0.76 * s));
+    } else {
+        QLinearGradient key(0, 0.28 * s, 0, 0.76 * s);
+        key.setColorAt(0, colours.keyTop);
+        key.setColorAt(1, colours.keyBottom);
+        p.setBrush(key);
+    }
     p.drawPath(KeyholePath(QPointF(0.5 * s, 0.41 * s), r, stem));
 }
 
@@ -200,6 +216,12 @@ QImage Icon(int size)
     return Render(size, size, [size](QPainter& p) { Shield(p, size); });
 }
 
+// The tray icon while nobody is logged on (icon 141): the same shield, greyed.
+QImage LoggedOffIcon(int size)
+{
+    return Render(size, size, [size](QPainter& p) { Shield(p, size, kLoggedOff); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +238,9 @@ int main(int argc, char** argv)
         ok &= Save(icon32, folder + QStringLiteral("icons/128-32.png"));
         ok &= Save(icon16, folder + QStringLiteral("icons/128-16.png"));
     }
+    ok &= Save(LoggedOffIcon(48), agent + QStringLiteral("icons/141.png"));
+    ok &= Save(LoggedOffIcon(32), agent + QStringLiteral("icons/141-32.png"));
+    ok &= Save(LoggedOffIcon(16), agent + QStringLiteral("icons/141-16.png"));
     ok &= Save(Icon(96), about + QStringLiteral("bitmaps/130.png"));
     ok &= SaveDesktopIcons(root + QStringLiteral("/setup/icons"), QStringLiteral("Warden"), Icon);
 

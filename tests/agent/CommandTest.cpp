@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "agent/WardenLinks.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -119,14 +120,19 @@ TEST_F(AddressTest, HomepageHelpAndSupportOpenTheMakersAddresses)
     const struct {
         int id;
         const char* line;
-    } cases[] = {{CWardenDlg::ID_HOMEPAGE, "xdg-open https://orvanta.example/"},
-                 {CWardenDlg::ID_ONLINE_HELP, "xdg-open https://orvanta.example/"},
+    } cases[] = {{CWardenDlg::ID_HOMEPAGE, "xdg-open file:///"},
+                 {CWardenDlg::ID_ONLINE_HELP, "xdg-open file:///"},
                  {CWardenDlg::ID_SUPPORT, "xdg-open mailto:support@orvanta.example"}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         dialog.OnCommand(cases[i].id);
         const auto started = Started(i + 1);
         ASSERT_EQ(started.size(), i + 1);
-        EXPECT_EQ(started.back(), cases[i].line);
+        EXPECT_EQ(started.back().rfind(cases[i].line, 0), 0u) << started.back();
+        if (cases[i].id != CWardenDlg::ID_SUPPORT) {
+            EXPECT_EQ(started.back(),
+                      "xdg-open " + platform::ToNative(WardenLinks::UserGuideAddress(platform::ProgramFolder())))
+                << "the user guide that comes with the suite";
+        }
     }
     EXPECT_TRUE(messages_.shown.empty());
 }
@@ -152,8 +158,46 @@ TEST(WardenLinksTest, EmptyOrMistypedSettingsGiveTheDefaults)
                                       platform::RegValue::String(u"")));
     ASSERT_TRUE(platform::RegSetValue(platform::Hive::CurrentUser, WardenLinks::kKey, u"SupportMail",
                                       platform::RegValue::Dword(7)));
-    EXPECT_EQ(WardenLinks::Homepage(), WardenLinks::kDefaultHomepage);
+    EXPECT_EQ(WardenLinks::Homepage(), WardenLinks::UserGuideAddress(platform::ProgramFolder()));
     EXPECT_EQ(WardenLinks::SupportMailAddress(), u"mailto:support@orvanta.example");
+}
+
+// The guide is found beside an installation (programs in <prefix>/lib/orvanta) and beside a build (programs in
+// <build>/bin); with neither, the installation's place is named, and a folder with a blank is encoded.
+TEST(WardenLinksTest, TheUserGuideOfAnInstallationAndOfABuild)
+{
+    testing_support::TempHome home;
+    const std::string root = home.Root() + "/my suite";
+    const auto makeGuide = [](const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        testing_support::WriteFile(folder + "/index.html", "<html></html>");
+    };
+    const auto address = [](const std::string& programs) {
+        std::filesystem::create_directories(programs);
+        return platform::ToNative(WardenLinks::UserGuideAddress(platform::FromNative(programs)));
+    };
+    const std::string encodedRoot = "file://" + home.Root() + "/my%20suite";
+
+    EXPECT_EQ(address(root + "/usr/lib/orvanta"), encodedRoot + "/usr/share/doc/orvanta/index.html")
+        << "nothing there: the installation's place";
+    makeGuide(root + "/usr/share/doc/orvanta");
+    EXPECT_EQ(address(root + "/usr/lib/orvanta"), encodedRoot + "/usr/share/doc/orvanta/index.html");
+
+    makeGuide(root + "/build/dev/share/doc/orvanta");
+    EXPECT_EQ(address(root + "/build/dev/bin"), encodedRoot + "/build/dev/share/doc/orvanta/index.html");
+}
+
+// The build puts the guide where a program of the build folder finds it, and it covers what a new user meets.
+TEST(WardenLinksTest, TheBuildsUserGuideCoversTheFirstSteps)
+{
+    const std::u16string address = WardenLinks::UserGuideAddress(platform::FromNative(ORVANTA_BIN_DIR));
+    const std::string prefix = "file://";
+    ASSERT_EQ(platform::ToNative(address).rfind(prefix, 0), 0u);
+    const auto guide = platform::ReadWholeFile(address.substr(prefix.size()));
+    ASSERT_TRUE(guide.has_value()) << platform::ToNative(address);
+    for (const char* topic : {"id=\"first-start\"", "id=\"logon\"", "id=\"editing\"", "id=\"backup\"", "id=\"browser\"",
+                              "id=\"files\"", "Orvanta.dbx"})
+        EXPECT_NE(guide->find(topic), std::string::npos) << topic;
 }
 
 } // namespace

@@ -49,6 +49,39 @@ TEST_F(AgentTest, StartupCreatesTheBlockBeforeTheTrayIconAndOpensTheVaultAfterIt
     EXPECT_FALSE(dialog.ApplicationIcon().isNull());
 }
 
+// The tray icon and its tip tell logged on from logged off: a logon by another program shows within the agent's
+// look at the block, a log off from the menu at once.
+TEST_F(AgentTest, TheTrayIconAndItsTipFollowTheLogonState)
+{
+    CWardenDlg dialog;
+    std::vector<std::pair<QString, bool>> seen; // tip, whether the icon is the logged-on one
+    const auto look = [&] {
+        const QSystemTrayIcon* icon = dialog.TrayIcon().Icon();
+        EXPECT_NE(icon, nullptr);
+        if (icon)
+            seen.emplace_back(icon->toolTip(), icon->icon().cacheKey() == dialog.ApplicationIcon().cacheKey());
+    };
+    const int result = RunWith(dialog, [&] {
+        look();
+        const std::uint8_t key[16] = {9};
+        ASSERT_TRUE(SessionKeyMapping::Publish(key)); // the logon tool, another program
+        EXPECT_TRUE(testing_support::WaitFor([&] { return dialog.TrayIcon().Icon()->toolTip().endsWith("logged on"); },
+                                             testing_support::kWaitLimit, [] { QApplication::processEvents(); }));
+        look();
+        dialog.OnCommand(CWardenDlg::ID_LOGON); // Log off
+        look();
+        dialog.OnCommand(CWardenDlg::ID_EXIT);
+    });
+    EXPECT_EQ(result, ui::IDOK);
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<QString, bool>>{
+                  {"Orvanta - logged off", false}, {"Orvanta - logged on", true}, {"Orvanta - logged off", false}}));
+    EXPECT_FALSE(dialog.LoggedOffIcon().isNull());
+    EXPECT_NE(dialog.LoggedOffIcon().cacheKey(), dialog.ApplicationIcon().cacheKey());
+    for (const QIcon& icon : {dialog.ApplicationIcon(), dialog.LoggedOffIcon()})
+        EXPECT_EQ(icon.availableSizes().size(), 3) << "drawn at 16, 32 and 48 pixels";
+}
+
 TEST_F(AgentTest, TheWindowNeverShowsWhateverAsksIt)
 {
     CWardenDlg dialog;
@@ -186,7 +219,7 @@ TEST_F(AgentTest, ABlockThatCannotBeCreatedEndsTheAgentWithThePathAndTheReason)
     EXPECT_EQ(messages_.shown.front().caption, u"Orvanta");
     EXPECT_EQ(messages_.shown.front().icon, platform::MsgIcon::Error);
     EXPECT_EQ(messages_.shown.front().text, u"Orvanta Daemon cannot create its session block: " +
-                                      platform::FromNative(blockPath + ": Is a directory"));
+                                                platform::FromNative(blockPath + ": Is a directory"));
     EXPECT_FALSE(std::filesystem::exists(home_.VaultFile())) << "the run ended before the vault";
 }
 

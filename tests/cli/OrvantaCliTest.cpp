@@ -94,6 +94,8 @@ TEST(OrvantaCliTest, CommandsAgainstARealVault)
 {
     CliVault vault(kMasterKey);
     const std::string backup = vault.File("sites.orva");
+    const std::string otherList = vault.File("other.csv"); // another program's list, not a backup
+    testing_support::WriteFile(otherList, "url,username,password\nhttps://a.example/,ann,secret\n");
     RunSteps({
         {"status before the agent", {"status"}, "", 0, "master key: set\ntray agent: not running\nlogged on: no\n"},
         {"logon needs the agent", {"logon", "--password-stdin"}, "abcdefgh\n", 1, "", "tray agent is not running"},
@@ -149,6 +151,12 @@ TEST(OrvantaCliTest, CommandsAgainstARealVault)
              "",
              "imported 0 sites from " + backup + ", skipped 2"},
             {"import an unreadable file", {"import", vault.File("missing.orva")}, "", 1, "", "cannot read"},
+            {"import a file that is not a backup",
+             {"import", otherList},
+             "",
+             1,
+             "",
+             otherList + " is not a backup file"},
             {"export into a missing folder", {"export", vault.File("no/such.orva")}, "", 1, "", "cannot write"},
             {"rm", {"rm", "Zed"}, "", 0, "Removed Zed.\n"},
             {"rm an unknown site", {"rm", "Zed"}, "", 1, "", "no site named 'Zed'"},

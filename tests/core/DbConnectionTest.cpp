@@ -1,7 +1,12 @@
 #include "core/DbConnection.h"
 
+#include <atomic>
+#include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -11,6 +16,7 @@
 #include "core/DbCommand.h"
 #include "core/DbTransaction.h"
 #include "platform/Text.h"
+#include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/TempHome.h"
 
 using sqlite3x::database_error;
@@ -169,7 +175,7 @@ TEST(DbConnectionLifetime, DestroyingTheConnectionBeforeItsCommandLeaksNothing)
     EXPECT_NO_THROW(command.reset());
 }
 
-TEST_F(DbConnectionTest, AWriteThatMeetsAnotherConnectionsLockFailsAtOnce)
+TEST_F(DbConnectionTest, AWriteThatMeetsALockHeldBeyondTheBusyWaitFails)
 {
     db.Execute(u"create table T(A);");
     DbConnection other;
@@ -177,10 +183,57 @@ TEST_F(DbConnectionTest, AWriteThatMeetsAnotherConnectionsLockFailsAtOnce)
     DbTransaction writing(other, true);
     other.Execute(u"insert into T values(1);");
 
-    // No busy wait: the engine gives up at once instead of retrying for a while.
-    EXPECT_EQ(db.QueryInt(u"pragma busy_timeout;"), 0);
+    // The lock outlasts the wait (it is held by this very thread): the engine's message, after the wait.
+    EXPECT_EQ(db.QueryInt(u"pragma busy_timeout;"), DbConnection::kBusyTimeoutMs);
     EXPECT_THAT([&] { db.Execute(u"insert into T values(2);"); },
                 ThrowsMessage<database_error>(StrEq("database is locked")));
+}
+
+// The system call a thread is in, by its number (-1 while it runs in user space or has ended).
+long CurrentSystemCall(pid_t thread)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return in >> number ? number : -1;
+}
+
+bool IsSleeping(long systemCall)
+{
+#ifdef SYS_nanosleep
+    if (systemCall == SYS_nanosleep)
+        return true;
+#endif
+    return systemCall == SYS_clock_nanosleep;
+}
+
+// Another program is in the middle of a write: a write here waits for it instead of failing, and both rows land.
+TEST_F(DbConnectionTest, AWriteWaitsWhileAnotherProcessHoldsAWriteTransaction)
+{
+    db.Execute(u"create table T(A);");
+    testing_support::ChildProcess holder({testing_support::HelperPath("core_helper"), "hold-write", home.VaultFile()});
+    ASSERT_EQ(holder.ReadLine(), "held");
+
+    std::atomic<pid_t> writerThread{0};
+    std::atomic<bool> finished{false};
+    std::string failure;
+    std::thread writer([&] {
+        writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
+        try {
+            db.Execute(u"insert into T values('waiter');");
+        } catch (const database_error& error) {
+            failure = error.what();
+        }
+        finished = true;
+    });
+    // The holder lets go only once the write is in its busy wait (asleep between tries), or has already given up.
+    while (!finished && !(writerThread != 0 && IsSleeping(CurrentSystemCall(writerThread))))
+        std::this_thread::yield();
+    holder.CloseInput();
+    writer.join();
+    EXPECT_EQ(holder.ReadLine(), "committed");
+
+    EXPECT_EQ(failure, "") << "the write gave up instead of waiting";
+    EXPECT_EQ(db.QueryInt(u"select count(*) from T where A in ('holder', 'waiter');"), 2);
 }
 
 } // namespace

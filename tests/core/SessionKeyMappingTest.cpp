@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <sys/stat.h>
+#include <thread>
 
 #include "core/SessionKeyMapping.h"
 #include "core/VaultPaths.h"
@@ -117,6 +119,31 @@ TEST_F(SessionBlock, KilledAgentLeavesNoReadableKey)
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
     EXPECT_EQ(SessionKeyMapping::ReadSessionKey(key.data()), 0);
     EXPECT_EQ(key, Key{});
+}
+
+// Logons and log-offs in another process while this one reads: a read that answers "logged on" always comes with
+// the whole published key, never with a key half wiped by a log-off.
+TEST_F(SessionBlock, AReadThatSeesTheFlagSeesTheWholeKey)
+{
+    auto agent = StartAgent();
+    ChildProcess flipper({HelperPath("core_helper"), "flip", "00112233445566778899aabbccddeeff", "3000"});
+    std::atomic<bool> stop{false};
+    long loggedOn = 0, torn = 0;
+    std::thread reader([&] {
+        Key key{};
+        while (!stop) {
+            if (SessionKeyMapping::ReadSessionKey(key.data()) != 0) {
+                ++loggedOn;
+                if (key != kKey)
+                    ++torn;
+            }
+        }
+    });
+    EXPECT_EQ(flipper.ReadLine(), "done");
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn, 0) << "of " << loggedOn << " reads that saw the flag set";
+    EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
 }
 
 } // namespace

@@ -104,10 +104,13 @@ public:
         return entries;
     }
 
+    // The site table's rows; 0 while the table was never made (an import refused before the vault was opened).
     int Rows()
     {
         DbConnection db;
         db.Open(platform::FromNative(home_.VaultFile()));
+        if (db.QueryInt("select count(*) from sqlite_master where type='table' and name='Ledger';") == 0)
+            return 0;
         return db.QueryInt("select count(*) from Ledger;");
     }
     void Sql(const std::string& sql)
@@ -383,7 +386,36 @@ TEST(VaultBackupTest, ImportRowsTable)
          0,
          {u"a", u"b"}},
         {"short row stops with its number", kHeaderRow + a + u"\"x\",\"y\"\r\n" + b, Outcome::BadRow, 1, 0, 3, {u"a"}},
-        {"header-less file skips its first row", a + b, Outcome::Done, 1, 0, 0, {u"b"}},
+        {"header-less file is not a backup", a + b, Outcome::NotABackup, 0, 0, 0, {}},
+        {"another program's list is not a backup",
+         u"\"name\",\"url\",\"username\",\"password\"\r\n" + a,
+         Outcome::NotABackup,
+         0,
+         0,
+         0,
+         {}},
+        {"a header in other letters is not the header",
+         u"\"ssoname\",\"url\",\"auto\",\"value\"\r\n" + a,
+         Outcome::NotABackup,
+         0,
+         0,
+         0,
+         {}},
+        {"three header fields are not the header",
+         u"\"SSONAME\",\"URL\",\"AUTO\"\r\n" + a,
+         Outcome::NotABackup,
+         0,
+         0,
+         0,
+         {}},
+        {"header fields after the fourth are ignored",
+         u"\"SSONAME\",\"URL\",\"AUTO\",\"VALUE\",\"NOTE\"\r\n" + a,
+         Outcome::Done,
+         1,
+         0,
+         0,
+         {u"a"}},
+        {"the header alone imports nothing", kHeaderRow, Outcome::Done, 0, 0, 0, {}},
         {"name twice in a file is stored twice", kHeaderRow + a + a, Outcome::Done, 2, 0, 0, {u"a", u"a"}},
         {"fields after the fourth are ignored",
          kHeaderRow + DelimitedSheet::JoinRow({u"c", u"https://c/", u"0", PlainValue(l), u"extra"}, u","),
@@ -392,7 +424,7 @@ TEST(VaultBackupTest, ImportRowsTable)
          0,
          0,
          {u"c"}},
-        {"empty file", u"", Outcome::Done, 0, 0, 0, {}},
+        {"empty file is not a backup", u"", Outcome::NotABackup, 0, 0, 0, {}},
     };
     for (const auto& c : cases) {
         Vault v(kKeyA);
@@ -406,6 +438,23 @@ TEST(VaultBackupTest, ImportRowsTable)
         for (const auto& name : c.stored)
             EXPECT_TRUE(fs::exists(v.Shortcut(platform::ToNative(name)))) << c.what;
     }
+}
+
+// A file of another program must not pass for an empty backup: it is refused with a warning, before the vault
+// (and the shortcut folder) is touched.
+TEST(VaultBackupTest, AFileThatIsNotABackupIsRefusedUntouched)
+{
+    Vault v(kKeyA);
+    const std::string utf8 = "url,username,password\nhttps://a.example/,ann,secret\n";
+    WriteFile(v.File("other.csv"), utf8);
+    const auto result = v.Import(v.File("other.csv"));
+    EXPECT_EQ(result.outcome, Outcome::NotABackup);
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_EQ(v.Rows(), 0);
+    const auto message = VaultBackup::Describe(VaultBackup::Direction::Import, result);
+    EXPECT_TRUE(message.warning);
+    EXPECT_EQ(message.text, u"This file is not an Orvanta backup: its first row is not "
+                            u"\"SSONAME\",\"URL\",\"AUTO\",\"VALUE\". Nothing was imported.");
 }
 
 TEST(VaultBackupTest, BadRowMessageNamesTheRow)

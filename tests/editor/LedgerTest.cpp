@@ -20,6 +20,7 @@
 #include "editor/CLedgerApp.h"
 #include "editor/CLedgerDlg.h"
 #include "platform/Folders.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "tests/helpers/DialogDriver.h"
 #include "tests/helpers/TempHome.h"
@@ -164,10 +165,11 @@ TEST_F(LedgerTest, TreeListsTheCacheInReverseAndModifiedSitesMoveToTheTopAfterAD
 
         ASSERT_TRUE(std::filesystem::exists(Shortcut("c")));
         Select(dlg, u"c");
+        messages_.answer = platform::IDYES;
         dlg.SendClicked(CLedgerDlg::IDC_DELETE);
         ExpectMessage(u"Delete Data successful!", platform::MsgIcon::Information, dlg);
         EXPECT_EQ(Listed(dlg), (Names{u"a", u"b"}));
-        EXPECT_EQ(messages_.shown.size(), 2u);
+        EXPECT_EQ(messages_.shown.size(), 3u) << "modified, the delete question, deleted";
     });
     EXPECT_EQ(Stored(u"a"), std::make_pair(std::u16string(u"alice"), std::u16string(u"new secret")));
     EXPECT_EQ(Stored(u"b"), std::make_pair(std::u16string(u"b-user"), std::u16string(u"b-pw")));
@@ -311,6 +313,7 @@ TEST_F(LedgerTest, ASiteNamedLikeTheRootIsReachedOnlyThroughItsOwnItem)
     EXPECT_EQ(Stored(u"Orvanta"), std::make_pair(std::u16string(u"owner"), std::u16string(u"Orvanta-pw")));
     Run([this](CLedgerDlg& dlg) {
         Select(dlg, u"Orvanta");
+        messages_.answer = platform::IDYES;
         dlg.SendClicked(CLedgerDlg::IDC_DELETE);
         ExpectMessage(u"Delete Data successful!", platform::MsgIcon::Information, dlg);
         EXPECT_EQ(Listed(dlg), Names{u"x"});
@@ -375,13 +378,115 @@ TEST_F(LedgerTest, DatabaseErrorOnModifyReachesTheTop)
     other.Open();
     WhenShown<CLedgerDlg>([&other](CLedgerDlg& dlg) {
         Select(dlg, u"a");
-        other.Connection().Execute("begin exclusive;"); // another program's lock: no busy time-out
+        other.Connection().Execute("begin exclusive;"); // a lock that outlasts the busy wait
         dlg.SendClicked(CLedgerDlg::IDC_MODIFY);
     });
     CLedgerApp app;
     EXPECT_THROW(app.InitInstance(), sqlite3x::database_error);
     other.Connection().Execute("rollback;");
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+// Modify stores a box's text only when the selection filled that box or the user typed into it; any other box
+// keeps the stored value. Without a display mode the selection fills only the user name.
+TEST_F(LedgerTest, ModifyKeepsWhatTheUserNeitherSawNorTyped)
+{
+    enum class Touch { Nothing, UserName, Password, Both, PasswordEmptied, TypedBeforeTheSelection, StarAfterTyping };
+    struct Case {
+        std::optional<std::uint32_t> mode;
+        Touch touch;
+        std::u16string user, password; // stored afterwards
+    };
+    const std::u16string user = u"a-user", pw = u"a-pw", newUser = u"typed user", newPw = u"typed pw";
+    std::vector<Case> cases;
+    for (std::optional<std::uint32_t> mode :
+         {std::optional<std::uint32_t>(), std::optional<std::uint32_t>(1u), std::optional<std::uint32_t>(2u)}) {
+        cases.push_back({mode, Touch::Nothing, user, pw});
+        cases.push_back({mode, Touch::UserName, newUser, pw});
+        cases.push_back({mode, Touch::Password, user, newPw});
+        cases.push_back({mode, Touch::Both, newUser, newPw});
+        if (mode) // a box the selection filled and the user emptied is an empty password
+            cases.push_back({mode, Touch::PasswordEmptied, user, u""});
+        cases.push_back({mode, Touch::TypedBeforeTheSelection, user, pw});
+    }
+    cases.push_back({std::nullopt, Touch::StarAfterTyping, user, newPw});
+    AddSites({u"a", u"b"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << (c.mode ? int(*c.mode) : -1) << ", touch " << int(c.touch));
+        // Each case starts from its own mode, "never written" included.
+        static_cast<void>(platform::RegDeleteValue(platform::Hive::CurrentUser, u"software\\Orvanta", u"AppPwdMode"));
+        if (c.mode) {
+            ASSERT_TRUE(VaultPaths::WriteAppPwdMode(*c.mode));
+        }
+        messages_.shown.clear();
+        Run([&](CLedgerDlg& dlg) {
+            if (c.touch == Touch::TypedBeforeTheSelection) {
+                Select(dlg, u"b");
+                Type(dlg, CLedgerDlg::IDC_USERNAME, "meant for b");
+                Type(dlg, CLedgerDlg::IDC_PASSWORD, "meant for b");
+            }
+            Select(dlg, u"a");
+            if (c.touch == Touch::UserName || c.touch == Touch::Both)
+                Type(dlg, CLedgerDlg::IDC_USERNAME, QString::fromStdU16String(newUser));
+            if (c.touch == Touch::Password || c.touch == Touch::Both || c.touch == Touch::StarAfterTyping)
+                Type(dlg, CLedgerDlg::IDC_PASSWORD, QString::fromStdU16String(newPw));
+            if (c.touch == Touch::PasswordEmptied) {
+                Edit(dlg, CLedgerDlg::IDC_PASSWORD)->setFocus();
+                QTest::keyClick(Edit(dlg, CLedgerDlg::IDC_PASSWORD), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(Edit(dlg, CLedgerDlg::IDC_PASSWORD), Qt::Key_Delete);
+                QTest::keyClick(Edit(dlg, CLedgerDlg::IDC_PASSWORD), Qt::Key_Backspace);
+            }
+            if (c.touch == Touch::StarAfterTyping)
+                QTest::mouseClick(dlg.GetDlgItemAs<QCheckBox>(CLedgerDlg::IDC_STAR), Qt::LeftButton);
+            dlg.SendClicked(CLedgerDlg::IDC_MODIFY);
+            ExpectMessage(u"Modify Data successful", platform::MsgIcon::Information, dlg);
+            EXPECT_EQ(dlg.Cache().back().password, c.password) << "the window's cache agrees with the vault";
+        });
+        EXPECT_EQ(Stored(u"a"), std::make_pair(c.user, c.password));
+        EXPECT_EQ(Stored(u"b"), std::make_pair(std::u16string(u"b-user"), std::u16string(u"b-pw")));
+        // Back to the imported values for the next case.
+        SiteTable table;
+        table.Open();
+        table.Load(u"");
+        ASSERT_TRUE(table.UpdateCredentials(u"a", user, pw));
+    }
+}
+
+// Delete asks first, No being the safe default; after a delete the site's values leave the boxes.
+TEST_F(LedgerTest, DeleteAsksFirstAndEmptiesTheBoxesAfterwards)
+{
+    AddSites({u"a", u"b"});
+    ASSERT_TRUE(VaultPaths::WriteAppPwdMode(2));
+    for (int answer : {platform::IDNO, platform::IDYES}) {
+        SCOPED_TRACE(answer);
+        messages_.shown.clear();
+        messages_.answer = answer;
+        Run([&](CLedgerDlg& dlg) {
+            Select(dlg, u"a");
+            dlg.SendClicked(CLedgerDlg::IDC_DELETE);
+            ASSERT_FALSE(messages_.shown.empty());
+            const platform::MessageRequest& question = messages_.shown.front();
+            EXPECT_EQ(question.text, u"Delete \"a\"? Its user name, password and shortcut are removed for good.");
+            EXPECT_EQ(question.caption, u"Orvanta");
+            EXPECT_EQ(question.icon, platform::MsgIcon::Question);
+            EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
+            EXPECT_EQ(question.owner, static_cast<const QWidget*>(&dlg));
+            if (answer == platform::IDNO) {
+                EXPECT_EQ(messages_.shown.size(), 1u) << "No deletes nothing and reports nothing";
+                EXPECT_EQ(Listed(dlg), (Names{u"b", u"a"}));
+                EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_USERNAME)->text(), "a-user");
+                EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_PASSWORD)->text(), "a-pw");
+                return;
+            }
+            ExpectMessage(u"Delete Data successful!", platform::MsgIcon::Information, dlg);
+            EXPECT_EQ(Listed(dlg), Names{u"b"});
+            EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_USERNAME)->text(), "");
+            EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_PASSWORD)->text(), "");
+            EXPECT_FALSE(Edit(dlg, CLedgerDlg::IDC_PASSWORD)->isUndoAvailable()) << "no way back to the password";
+        });
+        EXPECT_EQ(Stored(u"a").has_value(), answer == platform::IDNO);
+        EXPECT_EQ(std::filesystem::exists(Shortcut("a")), answer == platform::IDNO);
+    }
 }
 
 TEST_F(LedgerTest, WindowMenuOpensTheAboutBox)

@@ -204,7 +204,7 @@ TEST_F(KeysmithTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
     platform::SetCommandLine(1, pointers.data());
     WhenShown<CKeysmithDlg>([&other](CKeysmithDlg& dlg) {
         Type(dlg, "secret", "secret");
-        other.Connection().Execute("begin exclusive;"); // another program's lock: no busy time-out, fails at once
+        other.Connection().Execute("begin exclusive;"); // a lock that outlasts the busy wait
         dlg.SendClicked(ui::IDOK);
     });
     CKeysmithApp app;

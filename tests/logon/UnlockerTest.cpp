@@ -158,6 +158,26 @@ TEST_F(UnlockerTest, WrongAndEmptyKeysAreErrorsUntilTheRightOne)
     EXPECT_TRUE(SessionKeyMapping::IsLoggedOn());
 }
 
+// A key that was tried leaves the window: the edit is empty (no undo brings it back) and keeps the keyboard for
+// the next try.
+TEST_F(UnlockerTest, ATriedKeyLeavesTheEditAndTheFocusStaysThere)
+{
+    const auto block = SessionKeyMapping::Create();
+    CreateKey(u"right key");
+    const int code = Run([this](CUnlockerDlg& dlg) {
+        EXPECT_TRUE(TryKey(dlg, "wrong key"));
+        ExpectKeyError(dlg, 1);
+        EXPECT_EQ(Field(dlg)->text(), "");
+        EXPECT_FALSE(Field(dlg)->isUndoAvailable());
+        EXPECT_EQ(dlg.focusWidget(), Field(dlg));
+        QTest::keyClicks(dlg.focusWidget(), "right key");
+        QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dlg.isVisible()) << "the next try is typed straight in";
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(SessionKeyMapping::IsLoggedOn());
+}
+
 TEST_F(UnlockerTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
 {
     CreateKey(u"right key");
@@ -165,7 +185,7 @@ TEST_F(UnlockerTest, DatabaseErrorOnOkEndsTheDialogAndReachesTheTop)
     other.Open();
     WhenShown<CUnlockerDlg>([&other](CUnlockerDlg& dlg) {
         QTest::keyClicks(Field(dlg), "right key");
-        other.Connection().Execute("begin exclusive;"); // another program's lock: no busy time-out, fails at once
+        other.Connection().Execute("begin exclusive;"); // a lock that outlasts the busy wait
         dlg.SendClicked(ui::IDOK);
     });
     CUnlockerApp app;

@@ -191,8 +191,7 @@ TEST_F(MasterKeyTest, ChangeKeepsTheSessionKeyAndEverySite)
 
     Change(QString::fromStdU16String(kKey), "new key");
     ExpectMessage(CMasterKeyDlg::kChanged, MsgIcon::Information);
-    EXPECT_TRUE(OkEnabled()) << "the texts and OK stay as they were";
-    EXPECT_EQ(Edit(CMasterKeyDlg::IDC_NEW_KEY)->text(), "new key");
+    EXPECT_FALSE(OkEnabled()) << "the keys were used: the edits are empty";
     EXPECT_TRUE(SessionKeyMapping::IsLoggedOn());
     const auto after = KeyTable(home_.VaultFile());
     ASSERT_EQ(after.size(), 2u);
@@ -210,6 +209,36 @@ TEST_F(MasterKeyTest, ChangeKeepsTheSessionKeyAndEverySite)
         EXPECT_EQ(KeyTable(home_.VaultFile()), after);
     }
     EXPECT_TRUE(Unlocks(u"new key"));
+}
+
+// Keys that have been used leave the window, whatever the outcome; the keyboard starts again at the old key.
+TEST_F(MasterKeyTest, EveryChangeEmptiesTheThreeKeysAndStartsAgainAtTheOldKey)
+{
+    BlockHolder agent(home_.Root());
+    MakeVault();
+    struct Case {
+        QString oldKey, newKey;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {QString::fromStdU16String(kKey), "second key", CMasterKeyDlg::kChanged},
+        {"not the key", "third key", CMasterKeyDlg::kChangeFailed},
+        {"second key", QString::fromStdU16String(kKey), CMasterKeyDlg::kChanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newKey.toStdString());
+        Change(c.oldKey, c.newKey);
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].text, c.message);
+        messages_.shown.clear();
+        for (int id : {CMasterKeyDlg::IDC_OLD_KEY, CMasterKeyDlg::IDC_NEW_KEY, CMasterKeyDlg::IDC_CONFIRM_KEY}) {
+            EXPECT_TRUE(Edit(id)->text().isEmpty()) << id;
+            EXPECT_FALSE(Edit(id)->isUndoAvailable()) << id << ": no way back to the key";
+        }
+        EXPECT_EQ(Page().focusWidget(), Edit(CMasterKeyDlg::IDC_OLD_KEY));
+        EXPECT_FALSE(OkEnabled());
+    }
+    EXPECT_TRUE(Unlocks(kKey));
 }
 
 TEST_F(MasterKeyTest, NearMissOfTheCurrentKeyIsRefused)

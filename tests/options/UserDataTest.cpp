@@ -162,6 +162,15 @@ TEST_F(UserDataTest, MendedFailuresAreReportedNotCalledSuccess)
     messages_.shown.clear();
     EXPECT_EQ(Entries().size(), 2u) << "the rows before the bad one stay";
 
+    // Another program's list: refused with a warning, nothing imported.
+    const std::string otherList = File("other.csv");
+    WriteFile(otherList, "url,username,password\nhttps://c.example/,ann,secret\n");
+    chooser_.Answer(platform::FromNative(otherList));
+    Page().SendClicked(CUserDataDlg::IDC_IMPORT);
+    ExpectMessage(u"This file is not an Orvanta backup: its first row is not \"SSONAME\",\"URL\",\"AUTO\",\"VALUE\". "
+                  u"Nothing was imported.");
+    EXPECT_EQ(Entries().size(), 2u);
+
     // An export that cannot be written: a warning, and the old backup is left as it was.
     const std::string folder = File("locked");
     fs::create_directories(folder);

@@ -29,10 +29,10 @@ start_tray
 
 start_agent "$program"
 
-# The answer to a message box of caption "Orvanta": Return takes its default button.
+# The answer to a message box of caption "Orvanta": Return takes its default button, or the key given second.
 answer() {
     window '^Orvanta$' "${1:-}" >/dev/null
-    xdotool key Return
+    xdotool key "${2:-Return}"
     gone '^Orvanta$'
 }
 logged_on() { "$cli" status | grep -q "logged on: $1"; }
@@ -106,11 +106,11 @@ logged_on yes || fail "the new key did not log on"
 "$cli" show beta --show-password | grep -qx "password: beta-pw" || fail "beta unreadable after the change"
 echo "master key changed on page 1; logged off and on again with the new key"
 
-# Reset from the same window. The focus is back in the confirmation; the texts stay after a change, so OK is
-# still enabled: OK, Clear, Reset follow in the tab order.
+# Reset from the same window. The change emptied the three keys and put the focus in the old key's edit; OK is
+# off, so New, Confirm, Clear and Reset follow in the tab order.
 window "Orvanta Options" >/dev/null
-xdotool key Tab Tab Tab space
-answer tuner-reset-question.png # Yes is the default button
+xdotool key Tab Tab Tab Tab space
+answer tuner-reset-question.png y # No is the default button: Y answers Yes
 first_logon "$thirdkey" reset-keysmith.png
 logged_on yes || fail "not logged on after the reset"
 [ -z "$("$cli" ls)" ] || fail "sites left after the reset"

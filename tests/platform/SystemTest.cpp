@@ -16,15 +16,16 @@ TEST(ProcessSafety, CoreDumpsAreOffForGood)
     EXPECT_EQ(result.output, "0 0 0\n");
 }
 
-TEST(MessageService, FallbackPrintsAndGivesTheDefaultAnswer)
+// A program that forgot to install its message box must never confirm a question that risks data.
+TEST(MessageService, FallbackPrintsAndGivesTheSafeAnswer)
 {
     SetMessageHandler(nullptr);
     struct Case {
         MsgButtons buttons;
         int answer;
     };
-    for (const Case& c : {Case{MsgButtons::Ok, IDOK}, Case{MsgButtons::OkCancel, IDOK}, Case{MsgButtons::YesNo, IDYES},
-                          Case{MsgButtons::YesNoCancel, IDYES}}) {
+    for (const Case& c : {Case{MsgButtons::Ok, IDOK}, Case{MsgButtons::OkCancel, IDCANCEL},
+                          Case{MsgButtons::YesNo, IDNO}, Case{MsgButtons::YesNoCancel, IDCANCEL}}) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(ShowMessage(nullptr, u"Log on first. ", u"Orvanta", MsgIcon::Warning, c.buttons), c.answer);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Orvanta: Log on first. \n");

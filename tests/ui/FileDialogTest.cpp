@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/Folders.h"
 #include "platform/Text.h"
 #include "tests/helpers/FileChooserStub.h"
 #include "tests/helpers/TempHome.h"
@@ -20,8 +22,11 @@ constexpr const char16_t* kBackupFilter = u"Orvanta backup data(*.orva)|*.orva||
 
 TEST(FileDialogTest, FiltersBecomeQtNameFilters)
 {
-    EXPECT_EQ(QtNameFilters(kBackupFilter), u"Orvanta backup data(*.orva) (*.orva)");
+    EXPECT_EQ(QtNameFilters(kBackupFilter), u"Orvanta backup data(*.orva)") << "the label says it already";
     EXPECT_EQ(QtNameFilters(u"Text|*.txt;*.text|All|*.*||"), u"Text (*.txt *.text);;All (*.*)");
+    EXPECT_EQ(QtNameFilters(u"Text (*.txt *.text)|*.txt;*.text||"), u"Text (*.txt *.text)");
+    EXPECT_EQ(QtNameFilters(u"Text(*.txt)|*.txt;*.text||"), u"Text(*.txt) (*.txt *.text)");
+    EXPECT_EQ(QtNameFilters(u"(*.orva)|*.orva||"), u"(*.orva) (*.orva)") << "no label of its own";
     EXPECT_EQ(QtNameFilters(u""), u"");
 }
 
@@ -47,6 +52,7 @@ TEST(FileDialogTest, ATestGivesTheNextAnswers)
     EXPECT_EQ(request.title, u"Please Choose File Path");
     EXPECT_EQ(request.filter, kBackupFilter);
     EXPECT_EQ(request.fileName, u"*.orva");
+    EXPECT_EQ(request.folder, platform::DocumentsFolder().value_or(u""));
     EXPECT_EQ(request.defaultExtension, u"ORVA");
     EXPECT_EQ(request.flags, kBackupFlags);
     EXPECT_TRUE(chooser.requests[1].open);
@@ -57,14 +63,19 @@ TEST(FileDialogTest, TheQtDialogAddsTheDefaultExtensionToATypedName)
 {
     testing_support::TempHome home;
     const QString folder = QString::fromStdString(home.Root());
+    const QString documents = QString::fromStdU16String(*platform::DocumentsFolder());
+    ASSERT_TRUE(QDir().mkpath(documents));
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         seen = true;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Please Choose File Path"));
-        EXPECT_EQ(dialog->nameFilters(), QStringList(QStringLiteral("Orvanta backup data(*.orva) (*.orva)")));
+        EXPECT_EQ(dialog->nameFilters(), QStringList(QStringLiteral("Orvanta backup data(*.orva)")));
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Orvanta backup data(*.orva)"));
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(documents).canonicalPath())
+            << "the documents folder, not the working folder";
         dialog->setDirectory(folder);
         dialog->selectFile(QStringLiteral("backup"));
         static_cast<QDialog*>(dialog)->accept(); // as the Save button does

@@ -19,6 +19,9 @@ namespace {
 using platform::MsgButtons;
 using platform::MsgIcon;
 
+// An answer by the Enter key, in the table's answer column (no box here offers Retry).
+constexpr QMessageBox::StandardButton kEnterKey = QMessageBox::Retry;
+
 struct Shown {
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -28,7 +31,7 @@ struct Shown {
     Qt::TextFormat format = Qt::AutoText;
 };
 
-// Shows one box through the service and answers it with `answer` (a button, or Escape when NoButton).
+// Shows one box through the service and answers it with `answer` (a button, Escape when NoButton, or Enter).
 int ShowAndAnswer(const platform::MessageRequest& request, QMessageBox::StandardButton answer, Shown& shown)
 {
     QTimer::singleShot(0, [&] {
@@ -43,6 +46,8 @@ int ShowAndAnswer(const platform::MessageRequest& request, QMessageBox::Standard
                  box->textFormat()};
         if (answer == QMessageBox::NoButton)
             QTest::keyClick(box, Qt::Key_Escape);
+        else if (answer == kEnterKey)
+            QTest::keyClick(box, Qt::Key_Return);
         else
             box->button(answer)->click();
     });
@@ -55,8 +60,9 @@ struct BoxCase {
     MsgButtons buttons;
     QMessageBox::Icon qtIcon;
     QMessageBox::StandardButtons qtButtons;
-    QMessageBox::StandardButton answer; // NoButton: Escape
+    QMessageBox::StandardButton answer; // NoButton: Escape; kEnterKey: the Enter key
     int result;
+    QMessageBox::StandardButton defaultButton; // the safe answer: what Enter takes
 };
 
 // Cases print as their names in test listings.
@@ -87,30 +93,39 @@ TEST_P(MessageBoxTest, ShowsExactlyWhatWasAskedAndReturnsTheAnswer)
     EXPECT_EQ(shown.title, QStringLiteral("Orvanta Information"));
     EXPECT_EQ(shown.icon, c.qtIcon);
     EXPECT_EQ(shown.buttons, c.qtButtons);
-    EXPECT_EQ(shown.defaultButton,
-              c.buttons == MsgButtons::Ok || c.buttons == MsgButtons::OkCancel ? QMessageBox::Ok : QMessageBox::Yes);
+    EXPECT_EQ(shown.defaultButton, c.defaultButton);
 }
 
 using QB = QMessageBox;
 INSTANTIATE_TEST_SUITE_P(
     Table, MessageBoxTest,
     testing::Values(
-        BoxCase{"informationOk", MsgIcon::Information, MsgButtons::Ok, QB::Information, QB::Ok, QB::Ok, platform::IDOK},
-        BoxCase{"warningEscape", MsgIcon::Warning, MsgButtons::Ok, QB::Warning, QB::Ok, QB::NoButton, platform::IDOK},
-        BoxCase{"errorOk", MsgIcon::Error, MsgButtons::Ok, QB::Critical, QB::Ok, QB::Ok, platform::IDOK},
-        BoxCase{"noIcon", MsgIcon::None, MsgButtons::Ok, QB::NoIcon, QB::Ok, QB::Ok, platform::IDOK},
+        BoxCase{"informationOk", MsgIcon::Information, MsgButtons::Ok, QB::Information, QB::Ok, QB::Ok, platform::IDOK,
+                QB::Ok},
+        BoxCase{"warningEscape", MsgIcon::Warning, MsgButtons::Ok, QB::Warning, QB::Ok, QB::NoButton, platform::IDOK,
+                QB::Ok},
+        BoxCase{"errorOk", MsgIcon::Error, MsgButtons::Ok, QB::Critical, QB::Ok, QB::Ok, platform::IDOK, QB::Ok},
+        BoxCase{"noIcon", MsgIcon::None, MsgButtons::Ok, QB::NoIcon, QB::Ok, QB::Ok, platform::IDOK, QB::Ok},
         BoxCase{"okCancelCancel", MsgIcon::Question, MsgButtons::OkCancel, QB::Question, QB::Ok | QB::Cancel,
-                QB::Cancel, platform::IDCANCEL},
+                QB::Cancel, platform::IDCANCEL, QB::Cancel},
         BoxCase{"okCancelEscape", MsgIcon::Question, MsgButtons::OkCancel, QB::Question, QB::Ok | QB::Cancel,
-                QB::NoButton, platform::IDCANCEL},
+                QB::NoButton, platform::IDCANCEL, QB::Cancel},
         BoxCase{"yesNoYes", MsgIcon::Information, MsgButtons::YesNo, QB::Information, QB::Yes | QB::No, QB::Yes,
-                platform::IDYES},
+                platform::IDYES, QB::No},
         BoxCase{"yesNoNo", MsgIcon::Information, MsgButtons::YesNo, QB::Information, QB::Yes | QB::No, QB::No,
-                platform::IDNO},
+                platform::IDNO, QB::No},
         BoxCase{"yesNoEscapeIsNo", MsgIcon::Question, MsgButtons::YesNo, QB::Question, QB::Yes | QB::No, QB::NoButton,
-                platform::IDNO},
+                platform::IDNO, QB::No},
         BoxCase{"yesNoCancelCancel", MsgIcon::Question, MsgButtons::YesNoCancel, QB::Question,
-                QB::Yes | QB::No | QB::Cancel, QB::Cancel, platform::IDCANCEL}),
+                QB::Yes | QB::No | QB::Cancel, QB::Cancel, platform::IDCANCEL, QB::Cancel},
+        BoxCase{"okEnter", MsgIcon::Information, MsgButtons::Ok, QB::Information, QB::Ok, kEnterKey, platform::IDOK,
+                QB::Ok},
+        BoxCase{"okCancelEnterIsCancel", MsgIcon::Question, MsgButtons::OkCancel, QB::Question, QB::Ok | QB::Cancel,
+                kEnterKey, platform::IDCANCEL, QB::Cancel},
+        BoxCase{"yesNoEnterIsNo", MsgIcon::Question, MsgButtons::YesNo, QB::Question, QB::Yes | QB::No, kEnterKey,
+                platform::IDNO, QB::No},
+        BoxCase{"yesNoCancelEnterIsCancel", MsgIcon::Question, MsgButtons::YesNoCancel, QB::Question,
+                QB::Yes | QB::No | QB::Cancel, kEnterKey, platform::IDCANCEL, QB::Cancel}),
     [](const testing::TestParamInfo<BoxCase>& row) { return std::string(row.param.name); });
 
 TEST_F(MessageBoxTest, TheOwnerWindowBecomesTheBoxsParent)
