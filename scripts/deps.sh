@@ -9,6 +9,7 @@ packages=(
     libcli11-dev help2man desktop-file-utils file dpkg-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
     chromium firefox-esr trayer
+    libargon2-dev # Argon2id: the key that wraps the session key is derived from the whole master key
 )
 missing=()
 for p in "${packages[@]}"; do
