@@ -31,6 +31,12 @@ void DbTransaction::Begin()
     inTransaction_ = true;
 }
 
+void DbTransaction::BeginImmediate()
+{
+    connection_.Execute("begin immediate;");
+    inTransaction_ = true;
+}
+
 void DbTransaction::Commit()
 {
     // A refused commit leaves the transaction open, and the flag with it, so the guard still rolls back.

@@ -17,6 +17,8 @@ public:
     DbTransaction& operator=(const DbTransaction&) = delete;
 
     void Begin();
+    // Takes the write lock at once, so what is read inside cannot change before the commit.
+    void BeginImmediate();
     void Commit();
     void Rollback();
 

@@ -23,6 +23,7 @@ packages=(
     xclip # the clipboard tests read the X clipboard with it
     wl-clipboard # wl-copy and wl-paste: copying on a Wayland session without X
     libzxcvbn-dev # the password strength estimator of "orvanta generate --check"
+    libargon2-dev # Argon2id: the key that wraps the session key is derived from the whole master key
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/MasterKeyStore.h"
+#include "tests/helpers/QuickKeyCosts.h"
 #include "tests/helpers/TempHome.h"
 
 namespace cli_harness {
@@ -100,7 +101,7 @@ public:
     {
         MasterKeyStore store;
         store.Open();
-        EXPECT_TRUE(store.CreateMasterKey(masterKey));
+        EXPECT_TRUE(store.CreateMasterKey(masterKey, testing_support::kQuickKeyCosts));
         store.Close();
     }
     ~CliVault() { Stop(); }
@@ -125,6 +126,7 @@ public:
         holder_ = -1;
     }
     std::string File(const std::string& name) const { return home_.Root() + "/" + name; }
+    std::string VaultFile() const { return home_.VaultFile(); }
 
 private:
     testing_support::TempHome home_;

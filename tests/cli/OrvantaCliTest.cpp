@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
@@ -33,6 +34,8 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "tests/cli/CliHarness.h"
+#include "tests/helpers/QuickKeyCosts.h"
+#include "tests/helpers/RawVault.h"
 #include "tests/helpers/TempHome.h"
 #include "tests/helpers/WaitFor.h"
 
@@ -49,7 +52,7 @@ std::u16string VaultPath()
     return path;
 }
 
-// The stored digest covers only the first half of an 8-character key; the near miss shares that half.
+// The near miss shares the first half of the key, all that the digest scheme's digest covered.
 const std::u16string kMasterKey = u"abcdefgh";
 
 struct Step {
@@ -676,5 +679,94 @@ TEST(OrvantaCliTest, StatusShowsWhenTheAgentLogsOffByItself)
                0,
                "log off on screen lock: no\nlog off before suspend: yes\nlog off when idle: after 20 minutes\n"}});
 }
+
+// A vault of the digest scheme is moved to the key row by its first logon. Killed (SIGKILL) just before each of
+// the logon's calls that write, sync, unlink or close a file in turn, the vault is left whole, holding either its
+// digest rows exactly as they were or the key row, and the key logs on afterwards: never a vault that no key opens.
+// Each logon derives with the default costs, so the calls are taken in ranges, one test case each, the last one running
+// to the end.
+constexpr int kLastCall = 200;
+
+class FirstLogonKilled : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(FirstLogonKilled, LeavesAVaultTheKeyOpens)
+{
+    using testing_support::Bytes;
+    const std::u16string key = u"Key-adv2-123";
+    const Bytes sessionKey = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
+    const std::vector<std::string> login = {"text", "user", "alice", "password", "pass", "s3cret"};
+    CliVault vault(key);
+    const std::string file = vault.VaultFile();
+    vault.Start();
+
+    std::vector<testing_support::Row> planted;
+    int keptDigestRows = 0, moved = 0;
+    bool finished = false;
+    const auto [first, last] = GetParam();
+    for (int n = first; n <= last && !finished; ++n) {
+        SCOPED_TRACE("killed at file-changing call " + std::to_string(n));
+        {
+            testing_support::RawVault raw(file);
+            raw.Exec("drop table if exists Ledger;");
+            raw.Exec("Delete from MK_TB;");
+            raw.Insert(0, testing_support::MasterKeyDigest(key), testing_support::Cipher(true, key, sessionKey));
+            raw.Insert(1, testing_support::Sha256(sessionKey), {});
+            raw.Exec("Update MK_TB set SK=NULL where NUM=1;");
+            raw.Exec("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
+            raw.InsertSite("bank", testing_support::SiteValue(sessionKey, login));
+            planted = raw.Rows();
+        }
+        ASSERT_EQ(Orvanta({"logoff"}).code, 0);
+
+        const std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+        setenv("LD_PRELOAD", KILL_AT_WRITE, 1);
+        setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1); // the preload comes first
+        setenv("ORVANTA_KILL_AT_WRITE", std::to_string(n).c_str(), 1);
+        const Outcome run = Orvanta({"logon", "--password-stdin"}, "Key-adv2-123\n");
+        unsetenv("LD_PRELOAD");
+        unsetenv("ORVANTA_KILL_AT_WRITE");
+        asan.empty() ? unsetenv("ASAN_OPTIONS") : setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        finished = run.code == 0;
+        if (!finished) {
+            ASSERT_EQ(run.code, -1) << "ended by the kill, not by a failure of its own: " << run.err;
+        }
+
+        testing_support::RawVault raw(file); // the first reader rolls a left-over journal back
+        ASSERT_EQ(raw.IntegrityCheck(), "ok");
+        const auto rows = raw.Rows();
+        EXPECT_EQ(raw.SiteValues(), std::vector<std::string>{testing_support::SiteValue(sessionKey, login)});
+        if (rows == planted) {
+            ++keptDigestRows; // the digest rows log on as before: the next round's run shows it
+            continue;
+        }
+        ++moved;
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0], (testing_support::Row{0, {}, std::nullopt}));
+        EXPECT_EQ(rows[1].num, 2);
+        if (!finished) {
+            ASSERT_EQ(Orvanta({"logoff"}).code, 0);
+            EXPECT_EQ(Orvanta({"logon", "--password-stdin"}, "Key-adv2-123\n").code, 0);
+        }
+    }
+    if (first == 1) {
+        EXPECT_GT(keptDigestRows, 0) << "kills before the commit";
+    }
+    if (last == kLastCall) {
+        EXPECT_TRUE(finished);
+        EXPECT_GT(moved, 1) << "kills after the commit, and the run that finished";
+        ASSERT_EQ(Orvanta({"logoff"}).code, 0);
+        EXPECT_EQ(Orvanta({"logon", "--password-stdin"}, "Key-adv2-XYZ\n").code, 1) << "the whole key counts now";
+    }
+    std::cout << "[          ] calls " << first << " to " << last << ": " << keptDigestRows
+              << " kills kept the digest rows, " << moved << " runs ended with the key row"
+              << (finished ? ", the last one finished" : "") << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FirstLogonKilled,
+                         testing::Values(std::make_pair(1, 8), std::make_pair(9, 16), std::make_pair(17, kLastCall)),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& param) {
+                             return "From" + std::to_string(param.param.first);
+                         });
+
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,154 +18,23 @@
 #include <sqlite3.h>
 
 #include "core/DatabaseError.h"
+#include "core/KeyDerivation.h"
 #include "core/SessionKeyMapping.h"
+#include "tests/helpers/QuickKeyCosts.h"
+#include "tests/helpers/RawVault.h"
 #include "tests/helpers/TempHome.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// An independent reader and writer of the vault: the SQLite C interface and OpenSSL, nothing of the code under test.
-const std::uint8_t kIv[16] = {'K', 't', '3', 'm', 'W', 'q', '7', 'Z', 'p', 'L', 'x', '2', 'R', 'n', '5', 'Y'};
-
-Bytes Utf16le(const std::u16string& text)
-{
-    Bytes bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return bytes;
-}
-
-Bytes MasterKeyDigest(const std::u16string& text)
-{
-    Bytes input = Utf16le(text);
-    input.resize(text.size()); // n bytes for n characters
-    Bytes digest(SHA_DIGEST_LENGTH);
-    SHA1(input.data(), input.size(), digest.data());
-    return digest;
-}
-
-Bytes Sha256(const Bytes& bytes)
-{
-    Bytes digest(SHA256_DIGEST_LENGTH);
-    SHA256(bytes.data(), bytes.size(), digest.data());
-    return digest;
-}
-
-// AES-128-CBC without padding under the first 16 bytes of the text's UTF-16LE form, zero-completed.
-Bytes Cipher(bool encrypt, const std::u16string& text, const Bytes& input)
-{
-    Bytes key = Utf16le(text);
-    key.resize(16, 0);
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    Bytes output(input.size() + 16);
-    int length = 0;
-    int final = 0;
-    EXPECT_EQ(EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), kIv, encrypt ? 1 : 0), 1);
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    EXPECT_EQ(EVP_CipherUpdate(ctx.get(), output.data(), &length, input.data(), static_cast<int>(input.size())), 1);
-    EXPECT_EQ(EVP_CipherFinal_ex(ctx.get(), output.data() + length, &final), 1);
-    output.resize(static_cast<std::size_t>(length + final));
-    return output;
-}
-
-// A site value as the suite stores it: the field list (each item's length, two bytes low first, then its bytes)
-// under the session key with PKCS#7 padding, as Base64 text.
-std::string SiteValue(const Bytes& sessionKey, const std::vector<std::string>& items)
-{
-    Bytes list;
-    for (const auto& item : items) {
-        list.push_back(static_cast<std::uint8_t>(item.size() & 0xFF));
-        list.push_back(static_cast<std::uint8_t>(item.size() >> 8));
-        list.insert(list.end(), item.begin(), item.end());
-    }
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    Bytes cipher(list.size() + 16);
-    int length = 0;
-    int final = 0;
-    EXPECT_EQ(EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, sessionKey.data(), kIv), 1);
-    EXPECT_EQ(EVP_EncryptUpdate(ctx.get(), cipher.data(), &length, list.data(), static_cast<int>(list.size())), 1);
-    EXPECT_EQ(EVP_EncryptFinal_ex(ctx.get(), cipher.data() + length, &final), 1);
-    cipher.resize(static_cast<std::size_t>(length + final));
-    std::string text(4 * ((cipher.size() + 2) / 3) + 1, '\0');
-    text.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), cipher.data(),
-                                                         static_cast<int>(cipher.size()))));
-    return text;
-}
-
-struct Row {
-    int num = -1;
-    Bytes mk;
-    std::optional<Bytes> sk; // nullopt: NULL
-    bool operator==(const Row& other) const { return num == other.num && mk == other.mk && sk == other.sk; }
-};
-
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << "{NUM " << row.num << ", MK " << testing::PrintToString(row.mk) << ", SK "
-         << (row.sk ? testing::PrintToString(*row.sk) : "NULL") << "}";
-}
-
-class RawVault {
-public:
-    explicit RawVault(const std::string& path)
-    {
-        sqlite3* raw = nullptr;
-        EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        db_.reset(raw);
-    }
-    void Exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK); }
-    void InsertSite(const std::string& name, const std::string& value)
-    {
-        sqlite3_stmt* raw = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db_.get(), "insert into Ledger values(?,'https://example.org/','',?);", -1, &raw,
-                                     nullptr),
-                  SQLITE_OK);
-        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> insert(raw, &sqlite3_finalize);
-        sqlite3_bind_text(raw, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(raw, 2, value.c_str(), -1, SQLITE_TRANSIENT);
-        ASSERT_EQ(sqlite3_step(raw), SQLITE_DONE);
-    }
-    // In the order "select * from MK_TB;" gives them.
-    std::vector<Row> Rows()
-    {
-        std::vector<Row> rows;
-        sqlite3_stmt* raw = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_.get(), "select * from MK_TB;", -1, &raw, nullptr), SQLITE_OK);
-        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> select(raw, &sqlite3_finalize);
-        while (sqlite3_step(raw) == SQLITE_ROW) {
-            Row row;
-            EXPECT_EQ(sqlite3_column_type(raw, 0), SQLITE_INTEGER);
-            row.num = sqlite3_column_int(raw, 0);
-            row.mk = Column(raw, 1);
-            if (sqlite3_column_type(raw, 2) != SQLITE_NULL)
-                row.sk = Column(raw, 2);
-            rows.push_back(row);
-        }
-        return rows;
-    }
-    void Insert(int num, const Bytes& mk, const Bytes& sk)
-    {
-        sqlite3_stmt* raw = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db_.get(), "insert into MK_TB values(?,?,?);", -1, &raw, nullptr), SQLITE_OK);
-        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> insert(raw, &sqlite3_finalize);
-        sqlite3_bind_int(raw, 1, num);
-        sqlite3_bind_blob(raw, 2, mk.data(), static_cast<int>(mk.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(raw, 3, sk.empty() ? "" : static_cast<const void*>(sk.data()), static_cast<int>(sk.size()),
-                          SQLITE_TRANSIENT);
-        ASSERT_EQ(sqlite3_step(raw), SQLITE_DONE);
-    }
-
-private:
-    static Bytes Column(sqlite3_stmt* statement, int index)
-    {
-        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
-        return Bytes(data, data + sqlite3_column_bytes(statement, index));
-    }
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db_{nullptr, &sqlite3_close};
-};
+using testing_support::Bytes;
+using testing_support::Cipher;
+using testing_support::kQuickKeyCosts;
+using testing_support::MasterKeyDigest;
+using testing_support::RawVault;
+using testing_support::Row;
+using testing_support::Sha256;
+using testing_support::SiteValue;
+using testing_support::Unseal;
 
 bool Contains(const std::string& haystack, const Bytes& needle)
 {
@@ -181,6 +51,46 @@ std::optional<Bytes> Published()
 }
 
 const std::u16string kMasterKey = u"abcdefgh";
+
+// NUM 0 beside a key row: MK and SK NULL.
+const Row kPlaceholder{0, {}, std::nullopt};
+
+// The costs stored in a key row's MK.
+KeyDerivation::Costs CostsOf(const Row& keyRow)
+{
+    const auto setting = KeyDerivation::Decode(keyRow.mk);
+    return setting ? setting->costs : KeyDerivation::Costs{};
+}
+
+// A vault of the digest scheme as stored: the digest row, and the check row when asked for.
+void PlantDigestVault(RawVault& raw, const std::u16string& key, const Bytes& sessionKey, bool checkRow)
+{
+    raw.Exec("Delete from MK_TB;");
+    raw.Insert(0, MasterKeyDigest(key), Cipher(true, key, sessionKey));
+    if (checkRow) {
+        raw.Insert(1, Sha256(sessionKey), {});
+        raw.Exec("Update MK_TB set SK=NULL where NUM=1;");
+    }
+}
+
+// The rows of a vault of the key row: the placeholder, then the key row with a 16-byte key wrapped.
+void ExpectKeyRow(const std::vector<Row>& rows)
+{
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], kPlaceholder);
+    EXPECT_EQ(rows[1].num, 2);
+    ASSERT_TRUE(rows[1].sk.has_value());
+    EXPECT_EQ(rows[1].sk->size(), 24u);
+}
+
+// The same, holding `sessionKey` under the whole of `key` as an independent reader finds (one more derivation).
+void ExpectKeyRowFor(const std::vector<Row>& rows, const std::u16string& key, const Bytes& sessionKey)
+{
+    ExpectKeyRow(rows);
+    if (rows.size() == 2 && rows[1].sk) {
+        EXPECT_EQ(Unseal(key, rows[1].mk, *rows[1].sk), sessionKey);
+    }
+}
 
 class MasterKeyStoreTest : public testing::Test {
 protected:
@@ -262,19 +172,19 @@ TEST_F(MasterKeyStoreTest, RoundTripIsReadableByAnIndependentReader)
     ASSERT_TRUE(agent);
     MasterKeyStore store;
     store.Open();
-    ASSERT_TRUE(store.CreateMasterKey(kMasterKey));
+    ASSERT_TRUE(store.CreateMasterKey(kMasterKey, kQuickKeyCosts));
     EXPECT_TRUE(store.HasMasterKey());
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn()); // creating does not log on
+    EXPECT_FALSE(store.CreateMasterKey(u"second key", kQuickKeyCosts)) << "a set key is never replaced";
 
     RawVault raw(home.VaultFile());
     const auto created = raw.Rows();
     ASSERT_EQ(created.size(), 2u);
-    EXPECT_EQ(created[0].num, 0); // the key row comes first, as every reader of the vault expects
-    EXPECT_EQ(created[0].mk, MasterKeyDigest(kMasterKey));
-    ASSERT_TRUE(created[0].sk.has_value());
-    ASSERT_EQ(created[0].sk->size(), 16u);
-    const Bytes sessionKey = Cipher(false, kMasterKey, *created[0].sk);
-    EXPECT_EQ(created[1], (Row{1, Sha256(sessionKey), std::nullopt}));
+    EXPECT_EQ(created[0], kPlaceholder); // first, as every reader of the vault meets it; no digest matches it
+    EXPECT_EQ(CostsOf(created[1]), kQuickKeyCosts);
+    EXPECT_EQ(created[1].mk.size(), 13u + 32u) << "format, three costs, a 32-byte salt";
+    const auto sessionKey = Unseal(kMasterKey, created[1].mk, *created[1].sk);
+    ASSERT_TRUE(sessionKey.has_value());
 
     ASSERT_TRUE(store.Unlock(kMasterKey));
     EXPECT_EQ(Published(), sessionKey);
@@ -284,12 +194,15 @@ TEST_F(MasterKeyStoreTest, RoundTripIsReadableByAnIndependentReader)
     ASSERT_TRUE(store.ChangeMasterKey(kMasterKey, newKey));
     EXPECT_EQ(Published(), sessionKey);
     const auto changed = raw.Rows();
-    ASSERT_EQ(changed.size(), 2u);
-    EXPECT_EQ(changed[0].mk, MasterKeyDigest(newKey));
-    EXPECT_EQ(changed[0].sk, Cipher(true, newKey, sessionKey));
-    EXPECT_EQ(changed[1], created[1]); // the check value stays valid: the session key is the same
-    EXPECT_TRUE(Contains(testing_support::ReadFile(home.VaultFile()), *changed[0].sk));
-    EXPECT_FALSE(Contains(testing_support::ReadFile(home.VaultFile()), *created[0].sk));
+    ExpectKeyRowFor(changed, newKey, *sessionKey);
+    EXPECT_EQ(CostsOf(changed[1]), kQuickKeyCosts) << "a change keeps the vault's costs";
+    const Bytes oldSalt(created[1].mk.begin() + 13, created[1].mk.end());
+    const Bytes newSalt(changed[1].mk.begin() + 13, changed[1].mk.end());
+    EXPECT_NE(newSalt, oldSalt);
+    const std::string changedFile = testing_support::ReadFile(home.VaultFile());
+    EXPECT_TRUE(Contains(changedFile, *changed[1].sk));
+    EXPECT_FALSE(Contains(changedFile, *created[1].sk)) << "the old row is gone, free space included";
+    EXPECT_FALSE(Contains(changedFile, oldSalt));
 
     ASSERT_TRUE(SessionKeyMapping::Clear());
     EXPECT_FALSE(store.Unlock(kMasterKey));
@@ -302,46 +215,180 @@ TEST_F(MasterKeyStoreTest, RoundTripIsReadableByAnIndependentReader)
     EXPECT_TRUE(raw.Rows().empty());
     store.Close();
     const std::string file = testing_support::ReadFile(home.VaultFile());
-    EXPECT_FALSE(Contains(file, *changed[0].sk)); // deleted keys do not linger in free pages
-    EXPECT_FALSE(Contains(file, changed[0].mk));
+    EXPECT_FALSE(Contains(file, *changed[1].sk)); // deleted keys do not linger in free pages
+    EXPECT_FALSE(Contains(file, newSalt));
 }
 
-TEST_F(MasterKeyStoreTest, WrongKeysPublishAndChangeNothing)
+// Every character of the key counts, in a vault made with it, in one moved from the digest scheme at its first
+// logon, and after a change of key; wrong keys publish nothing and change nothing.
+TEST_F(MasterKeyStoreTest, TheWholeKeyCounts)
 {
-    const auto agent = SessionKeyMapping::Create();
-    MasterKeyStore store;
-    store.Open();
-    ASSERT_TRUE(store.CreateMasterKey(kMasterKey));
-    RawVault raw(home.VaultFile());
-    const auto before = raw.Rows();
-
+    const std::u16string key = u"Key-adv2-123";
+    const Bytes sessionKey = {7, 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     const std::u16string wrongKeys[] = {
-        u"abcdXYZW", // same digested prefix: the digest matches, the unwrapped session key is wrong
-        u"abcdefgX", u"abcdefghi", u"ABCDEFGH", u""};
-    for (const auto& wrong : wrongKeys) {
-        SCOPED_TRACE(std::string(wrong.begin(), wrong.end()));
-        EXPECT_FALSE(store.Unlock(wrong));
-        EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
-        EXPECT_FALSE(store.ChangeMasterKey(wrong, u"attacker"));
-        EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
-        EXPECT_EQ(raw.Rows(), before);
+        u"Key-adv2-XYZ",  // the same first 8 characters and length: the digest scheme could not tell them apart
+        u"Key-adv2-12",   // a prefix
+        u"Key-adv2-1234", // longer
+        u"Key-adX2-123",  // a near miss within the first 8 characters
+        u"",
+    };
+    struct Vault {
+        const char* name;
+        std::function<void(MasterKeyStore&, RawVault&)> make;
+        bool tryChanges; // a vault of the default costs spends a derivation on each try: its logons suffice
+    } vaults[] = {
+        {"made with the key",
+         [&](MasterKeyStore& store, RawVault&) { ASSERT_TRUE(store.CreateMasterKey(key, kQuickKeyCosts)); }, true},
+        {"moved from the digest scheme",
+         [&](MasterKeyStore& store, RawVault& raw) {
+             PlantDigestVault(raw, key, sessionKey, true);
+             ASSERT_TRUE(store.Unlock(key));
+             EXPECT_EQ(Published(), sessionKey);
+             ExpectKeyRow(raw.Rows());
+         },
+         false},
+        {"changed to the key",
+         [&](MasterKeyStore& store, RawVault&) {
+             ASSERT_TRUE(store.CreateMasterKey(u"Previous-key-456", kQuickKeyCosts));
+             ASSERT_TRUE(store.ChangeMasterKey(u"Previous-key-456", key));
+             EXPECT_FALSE(store.Unlock(u"Previous-key-456"));
+         },
+         true},
+    };
+    const auto agent = SessionKeyMapping::Create();
+    ASSERT_TRUE(agent);
+    for (const auto& vault : vaults) {
+        SCOPED_TRACE(vault.name);
+        std::remove(home.VaultFile().c_str());
+        MasterKeyStore store;
+        store.Open();
+        RawVault raw(home.VaultFile());
+        vault.make(store, raw);
+        ASSERT_TRUE(SessionKeyMapping::Clear());
+        const auto before = raw.Rows();
+        for (const auto& wrong : wrongKeys) {
+            SCOPED_TRACE(std::string(wrong.begin(), wrong.end()));
+            EXPECT_EQ(store.TryUnlock(wrong), MasterKeyStore::UnlockResult::WrongKey);
+            EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+            if (vault.tryChanges) {
+                EXPECT_EQ(store.ReplaceMasterKey(wrong, u"attacker"), MasterKeyStore::KeyChange::Refused);
+                EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+            }
+            EXPECT_EQ(raw.Rows(), before);
+        }
+        ASSERT_TRUE(store.Unlock(key));
+        EXPECT_TRUE(SessionKeyMapping::IsLoggedOn());
+        ExpectKeyRow(raw.Rows());
+        EXPECT_EQ(raw.Rows(), before) << "a logon of the key row writes nothing";
+        store.Close();
     }
-    EXPECT_EQ(MasterKeyDigest(u"abcdXYZW"), before[0].mk);
-    EXPECT_TRUE(store.Unlock(kMasterKey));
 }
 
 TEST_F(MasterKeyStoreTest, RightKeyWithoutTheAgentPublishesNothing)
 {
     MasterKeyStore store;
     store.Open();
-    ASSERT_TRUE(store.CreateMasterKey(kMasterKey));
+    ASSERT_TRUE(store.CreateMasterKey(kMasterKey, kQuickKeyCosts));
     EXPECT_FALSE(store.Unlock(kMasterKey));
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
     const auto agent = SessionKeyMapping::Create(); // a block created afterwards starts clear
     EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
 }
 
-// A stored vault may have no check row: the wrapped key's length decides.
+// The first logon that a vault of the digest scheme accepts moves it to the key row, with the default costs,
+// whether or not the key can be published: the site values stay as they are and still decrypt, and the digest,
+// the wrapped key and the check value are nowhere in the file any more.
+TEST_F(MasterKeyStoreTest, ADigestVaultIsMovedToTheKeyRowAtItsFirstLogon)
+{
+    const Bytes sessionKey = {1, 9, 2, 8, 3, 7, 4, 6, 5, 5, 6, 4, 7, 3, 8, 2};
+    const std::vector<std::string> login = {"text", "user", "alice", "password", "pass", "s3cret"};
+    {
+        MasterKeyStore store;
+        store.Open();
+        RawVault raw(home.VaultFile());
+        PlantDigestVault(raw, kMasterKey, sessionKey, true);
+        raw.Exec("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
+        raw.InsertSite("bank", SiteValue(sessionKey, login));
+        raw.InsertSite("mail", SiteValue(sessionKey, {"text", "user", "bob"}));
+    }
+    const std::string planted = testing_support::ReadFile(home.VaultFile());
+    const Bytes digest = MasterKeyDigest(kMasterKey), wrapped = Cipher(true, kMasterKey, sessionKey),
+                check = Sha256(sessionKey);
+    for (const Bytes* bytes : {&digest, &wrapped, &check})
+        ASSERT_TRUE(Contains(planted, *bytes));
+
+    MasterKeyStore store;
+    store.Open();
+    EXPECT_EQ(store.TryUnlock(kMasterKey), MasterKeyStore::UnlockResult::SessionUnavailable) << "no agent runs";
+    RawVault raw(home.VaultFile());
+    const auto moved = raw.Rows();
+    ExpectKeyRowFor(moved, kMasterKey, sessionKey);
+    EXPECT_EQ(CostsOf(moved[1]), KeyDerivation::kDefaultCosts);
+    store.Close();
+    const std::string file = testing_support::ReadFile(home.VaultFile());
+    EXPECT_FALSE(Contains(file, digest));
+    EXPECT_FALSE(Contains(file, wrapped));
+    EXPECT_FALSE(Contains(file, check));
+    EXPECT_FALSE(std::ifstream(home.VaultFile() + "-journal").good());
+    EXPECT_EQ(raw.IntegrityCheck(), "ok");
+
+    const auto agent = SessionKeyMapping::Create();
+    store.Open();
+    ASSERT_TRUE(store.Unlock(kMasterKey));
+    ASSERT_EQ(Published(), sessionKey);
+    EXPECT_EQ(raw.Rows(), moved);
+    EXPECT_EQ(raw.SiteValues(),
+              (std::vector<std::string>{SiteValue(sessionKey, login), SiteValue(sessionKey, {"text", "user", "bob"})}))
+        << "the site values are the bytes the published session key gives";
+}
+
+// A damaged key row refuses every key, the right one included, and never falls back on anything weaker.
+TEST_F(MasterKeyStoreTest, ADamagedKeyRowRefusesEveryKey)
+{
+    const auto agent = SessionKeyMapping::Create();
+    ASSERT_TRUE(agent);
+    struct Case {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"unknown format", "Update MK_TB set MK=X'02'||substr(MK,2) where NUM=2;"},
+        {"no lane", "Update MK_TB set MK=substr(MK,1,9)||X'00000000'||substr(MK,14) where NUM=2;"},
+        {"4 GiB and more", "Update MK_TB set MK=substr(MK,1,5)||X'FFFFFFFF'||substr(MK,10) where NUM=2;"},
+        {"no pass", "Update MK_TB set MK=X'0100000000'||substr(MK,6) where NUM=2;"},
+        {"salt of 15 bytes", "Update MK_TB set MK=substr(MK,1,28) where NUM=2;"},
+        {"wrapped key of 23 bytes", "Update MK_TB set SK=substr(SK,1,23) where NUM=2;"},
+        {"a wrapped byte changed",
+         "Update MK_TB set SK=substr(SK,1,10)||(case when substr(SK,11,1)=X'00' then X'01' else X'00' end)||"
+         "substr(SK,12) where NUM=2;"},
+        {"the key row gone", "Delete from MK_TB where NUM=2;"},
+        {"a digest planted beside the key row", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(home.VaultFile().c_str());
+        MasterKeyStore store;
+        store.Open();
+        ASSERT_TRUE(store.CreateMasterKey(kMasterKey, kQuickKeyCosts));
+        RawVault raw(home.VaultFile());
+        if (c.sql) {
+            raw.Exec(c.sql);
+        } else {
+            // Only the key row counts once it is there: the 8-character test of a digest is no way in.
+            raw.Exec("Delete from MK_TB where NUM=0;");
+            raw.Insert(0, MasterKeyDigest(u"abcdXYZW"), Cipher(true, u"abcdXYZW", Bytes(16, 1)));
+            EXPECT_FALSE(store.Unlock(u"abcdXYZW"));
+            continue;
+        }
+        const auto before = raw.Rows();
+        EXPECT_TRUE(store.HasMasterKey()) << "a key is set, even if it cannot be used";
+        EXPECT_FALSE(store.Unlock(kMasterKey));
+        EXPECT_FALSE(SessionKeyMapping::IsLoggedOn());
+        EXPECT_EQ(store.ReplaceMasterKey(kMasterKey, u"other"), MasterKeyStore::KeyChange::Refused);
+        EXPECT_EQ(raw.Rows(), before);
+    }
+}
+
+// A vault of the digest scheme may have no check row: the wrapped key's length decides, and what unlocks moves.
 TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksByTheWrappedKeyAlone)
 {
     const Bytes sessionKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -376,9 +423,15 @@ TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksByTheWrappedKeyAlone)
             RawVault raw(home.VaultFile());
             raw.Exec("Delete from MK_TB;");
             raw.Insert(0, MasterKeyDigest(kMasterKey), c.sk);
+            const auto before = raw.Rows();
             EXPECT_TRUE(store.HasMasterKey());
             EXPECT_EQ(store.Unlock(kMasterKey), c.published.has_value());
             EXPECT_EQ(Published(), c.published);
+            if (c.published) {
+                ExpectKeyRow(raw.Rows());
+            } else {
+                EXPECT_EQ(raw.Rows(), before);
+            }
         }
     }
 
@@ -388,19 +441,17 @@ TEST_F(MasterKeyStoreTest, VaultWithoutCheckValueUnlocksByTheWrappedKeyAlone)
     raw.Exec("Delete from MK_TB;");
     raw.Insert(0, MasterKeyDigest(kMasterKey), wrappedLonger);
     ASSERT_TRUE(store.ChangeMasterKey(kMasterKey, u"another one"));
-    EXPECT_EQ(raw.Rows(),
-              (std::vector<Row>{{0, MasterKeyDigest(u"another one"), Cipher(true, u"another one", sessionKey)}}));
+    ExpectKeyRowFor(raw.Rows(), u"another one", sessionKey);
+    EXPECT_EQ(CostsOf(raw.Rows()[1]), KeyDerivation::kDefaultCosts);
 }
 
-// A vault from before the check value gets one as soon as the stored sites prove the session key; until then a
-// near-miss key (same digested prefix) is told apart by the sites, and a damaged check row is never a way back
-// to the digest alone.
-TEST_F(MasterKeyStoreTest, LegacyVaultsGetTheirCheckValueOnceTheSitesProveTheKey)
+// Without a check row the digest passes keys that share its digested half; the stored sites tell the right session
+// key from a wrong one before the vault is moved, and a damaged check row is never a way back to the digest alone.
+TEST_F(MasterKeyStoreTest, DigestVaultsWithoutACheckRowAreProvenByTheirSites)
 {
     const Bytes sessionKey = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 22, 33, 44, 55, 66};
     const Bytes otherKey = Cipher(false, u"abcdXYZW", Cipher(true, kMasterKey, sessionKey));
     const Row keyRow{0, MasterKeyDigest(kMasterKey), Cipher(true, kMasterKey, sessionKey)};
-    const Row checkRow{1, Sha256(sessionKey), std::nullopt};
     const std::string good = SiteValue(sessionKey, {"text", "user", "alice", "password", "pass", "secret"});
     const std::string damaged = SiteValue(otherKey, {"text", "user", "bob"});
     enum Sites { kNoTable, kEmptyTable, kGood, kGoodAndDamaged, kDamagedOnly };
@@ -410,16 +461,15 @@ TEST_F(MasterKeyStoreTest, LegacyVaultsGetTheirCheckValueOnceTheSitesProveTheKey
         std::optional<Bytes> checkMk; // a check row with this MK is there from the start
         std::u16string key;
         bool unlocks;
-        std::vector<Row> rowsAfter;
     } cases[] = {
-        {"no site table: nothing to prove", kNoTable, std::nullopt, kMasterKey, true, {keyRow}},
-        {"no site stored: nothing to prove", kEmptyTable, std::nullopt, kMasterKey, true, {keyRow}},
-        {"good sites prove the key", kGood, std::nullopt, kMasterKey, true, {keyRow, checkRow}},
-        {"a damaged site leaves the row for later", kGoodAndDamaged, std::nullopt, kMasterKey, true, {keyRow}},
-        {"near miss against good sites", kGood, std::nullopt, u"abcdXYZW", false, {keyRow}},
-        {"no site decrypts under the unwrapped key", kDamagedOnly, std::nullopt, kMasterKey, false, {keyRow}},
-        {"check row of 31 bytes", kGood, Bytes(31, 0x5A), kMasterKey, false, {keyRow, {1, Bytes(31, 0x5A), {}}}},
-        {"empty check row", kNoTable, Bytes(), kMasterKey, false, {keyRow, {1, Bytes(), {}}}},
+        {"no site table: nothing to prove", kNoTable, std::nullopt, kMasterKey, true},
+        {"no site stored: nothing to prove", kEmptyTable, std::nullopt, kMasterKey, true},
+        {"good sites prove the key", kGood, std::nullopt, kMasterKey, true},
+        {"a damaged site beside a good one", kGoodAndDamaged, std::nullopt, kMasterKey, true},
+        {"near miss against good sites", kGood, std::nullopt, u"abcdXYZW", false},
+        {"no site decrypts under the unwrapped key", kDamagedOnly, std::nullopt, kMasterKey, false},
+        {"check row of 31 bytes", kGood, Bytes(31, 0x5A), kMasterKey, false},
+        {"empty check row", kNoTable, Bytes(), kMasterKey, false},
     };
     const auto agent = SessionKeyMapping::Create();
     ASSERT_TRUE(agent);
@@ -429,6 +479,7 @@ TEST_F(MasterKeyStoreTest, LegacyVaultsGetTheirCheckValueOnceTheSitesProveTheKey
         std::remove(home.VaultFile().c_str());
         MasterKeyStore store;
         store.Open();
+        std::vector<Row> before;
         {
             RawVault raw(home.VaultFile());
             raw.Insert(0, keyRow.mk, *keyRow.sk);
@@ -442,21 +493,30 @@ TEST_F(MasterKeyStoreTest, LegacyVaultsGetTheirCheckValueOnceTheSitesProveTheKey
                 raw.InsertSite("good", good);
             if (c.sites == kGoodAndDamaged || c.sites == kDamagedOnly)
                 raw.InsertSite("damaged", damaged);
+            before = raw.Rows();
         }
         EXPECT_EQ(store.Unlock(c.key), c.unlocks);
         EXPECT_EQ(Published(), c.unlocks ? std::optional<Bytes>(sessionKey) : std::nullopt);
         store.Close();
-        EXPECT_EQ(RawVault(home.VaultFile()).Rows(), c.rowsAfter);
+        if (c.unlocks) {
+            ExpectKeyRow(RawVault(home.VaultFile()).Rows());
+        } else {
+            EXPECT_EQ(RawVault(home.VaultFile()).Rows(), before);
+        }
     }
 
-    // Once the row is there, the near-miss key meets it, sites or not.
+    // Once moved, the near-miss key meets the key row, sites or not.
     ASSERT_TRUE(SessionKeyMapping::Clear());
+    std::remove(home.VaultFile().c_str());
     MasterKeyStore store;
     store.Open();
     RawVault raw(home.VaultFile());
-    raw.Exec("Delete from MK_TB where NUM=1;");
-    raw.Insert(1, checkRow.mk, {});
-    raw.Exec("Update MK_TB set SK=NULL where NUM=1;");
+    raw.Insert(0, keyRow.mk, *keyRow.sk);
+    raw.Exec("create table Ledger(SSO_NAME,SSO_URL,SSO_AUTOSEND,SSO_VALUE);");
+    raw.InsertSite("good", good);
+    ASSERT_TRUE(store.Unlock(kMasterKey));
+    ASSERT_TRUE(SessionKeyMapping::Clear());
+    raw.Exec("Delete from Ledger;");
     EXPECT_FALSE(store.Unlock(u"abcdXYZW"));
     EXPECT_TRUE(store.Unlock(kMasterKey));
 }

@@ -23,6 +23,7 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "tests/helpers/DialogDriver.h"
+#include "tests/helpers/QuickKeyCosts.h"
 #include "tests/helpers/TempHome.h"
 #include "tests/helpers/WaitFor.h"
 #include "ui/VividTree.h"
@@ -47,7 +48,7 @@ protected:
         ASSERT_TRUE(block_);
         MasterKeyStore store;
         store.Open();
-        ASSERT_TRUE(store.CreateMasterKey(kMasterKey));
+        ASSERT_TRUE(store.CreateMasterKey(kMasterKey, testing_support::kQuickKeyCosts));
         ASSERT_TRUE(store.Unlock(kMasterKey)) << "the session key is published as the logon tool does";
         store.Close();
         log_ = home_.Root() + "/starts.log";

@@ -51,7 +51,7 @@ int KeyRowCount()
 {
     MasterKeyStore store;
     store.Open();
-    return store.Connection().QueryInt("select count(*) from MK_TB where NUM=0;"); // the master key row
+    return store.Connection().QueryInt("select count(*) from MK_TB where NUM=2;"); // the key row
 }
 
 bool Unlocks(const std::u16string& key)

@@ -13,6 +13,7 @@
 #include "logon/CUnlockerDlg.h"
 #include "platform/Text.h"
 #include "tests/helpers/DialogDriver.h"
+#include "tests/helpers/QuickKeyCosts.h"
 #include "tests/helpers/TempHome.h"
 
 using testing_support::MessageRecorder;
@@ -40,7 +41,7 @@ protected:
     {
         MasterKeyStore store;
         store.Open();
-        ASSERT_TRUE(store.CreateMasterKey(key));
+        ASSERT_TRUE(store.CreateMasterKey(key, testing_support::kQuickKeyCosts));
     }
 
     int Run(std::function<void(CUnlockerDlg&)> action)

@@ -13,6 +13,7 @@
 
 #include "options/CMasterKeyDlg.h"
 #include "platform/SharedBlock.h"
+#include "tests/helpers/QuickKeyCosts.h"
 #include "tests/options/OptionsFixture.h"
 
 using namespace options_test;
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char16_t* kKey = u"abcdefgh";
-constexpr const char16_t* kNearMiss = u"abcdXYZW"; // the same check value as kKey, another key
+constexpr const char16_t* kNearMiss = u"abcdefgX"; // the same length and all but the last character
 
 // MK_TB as it is stored, row by row, every column as bytes.
 std::vector<std::string> KeyTable(const std::string& vault)
@@ -92,7 +93,7 @@ protected:
     {
         MasterKeyStore store;
         store.Open();
-        ASSERT_TRUE(store.CreateMasterKey(kKey));
+        ASSERT_TRUE(store.CreateMasterKey(kKey, testing_support::kQuickKeyCosts));
         ASSERT_TRUE(store.Unlock(kKey));
         SiteTable table;
         table.Open();
@@ -184,10 +185,14 @@ TEST_F(MasterKeyTest, ChangeKeepsTheSessionKeyAndEverySite)
     const auto before = KeyTable(home_.VaultFile());
     ASSERT_EQ(before.size(), 2u);
 
-    // The same key: stored as it was.
+    // The same key: sealed again under a fresh salt, and still the key.
     Change(QString::fromStdU16String(kKey), QString::fromStdU16String(kKey));
     ExpectMessage(CMasterKeyDlg::kChanged, MsgIcon::Information);
-    EXPECT_EQ(KeyTable(home_.VaultFile()), before);
+    const auto same = KeyTable(home_.VaultFile());
+    ASSERT_EQ(same.size(), 2u);
+    EXPECT_EQ(same[0], before[0]) << "the placeholder is untouched";
+    EXPECT_NE(same[1], before[1]);
+    EXPECT_TRUE(Unlocks(kKey));
 
     Change(QString::fromStdU16String(kKey), "new key");
     ExpectMessage(CMasterKeyDlg::kChanged, MsgIcon::Information);
@@ -195,8 +200,8 @@ TEST_F(MasterKeyTest, ChangeKeepsTheSessionKeyAndEverySite)
     EXPECT_TRUE(SessionKeyMapping::IsLoggedOn());
     const auto after = KeyTable(home_.VaultFile());
     ASSERT_EQ(after.size(), 2u);
-    EXPECT_NE(after[0], before[0]);
-    EXPECT_EQ(after[1], before[1]) << "the check row is untouched";
+    EXPECT_EQ(after[0], before[0]) << "the placeholder is untouched";
+    EXPECT_NE(after[1], same[1]) << "the key row is replaced";
 
     EXPECT_FALSE(Unlocks(kKey));
     EXPECT_TRUE(Unlocks(u"new key"));

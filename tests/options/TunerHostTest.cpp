@@ -8,6 +8,7 @@
 #include "options/CTunerDlg.h"
 #include "options/CUserDataDlg.h"
 #include "skin/CSkinButton.h"
+#include "tests/helpers/QuickKeyCosts.h"
 #include "tests/options/OptionsFixture.h"
 #include "ui/CSAPrefsStatic.h"
 
@@ -108,7 +109,7 @@ TEST_F(TunerHostTest, SkinnedPageButtonsReportToTheirPage)
     {
         MasterKeyStore store;
         store.Open();
-        ASSERT_TRUE(store.CreateMasterKey(u"key"));
+        ASSERT_TRUE(store.CreateMasterKey(u"key", testing_support::kQuickKeyCosts));
         ASSERT_TRUE(store.Unlock(u"key"));
     }
     CUserDataDlg userData;

@@ -6,6 +6,7 @@
 
 #include "core/DbConnection.h"
 #include "options/CUserDataDlg.h"
+#include "tests/helpers/QuickKeyCosts.h"
 #include "tests/options/OptionsFixture.h"
 
 using namespace options_test;
@@ -24,7 +25,7 @@ protected:
     {
         MasterKeyStore store;
         store.Open();
-        ASSERT_TRUE(store.CreateMasterKey(key));
+        ASSERT_TRUE(store.CreateMasterKey(key, testing_support::kQuickKeyCosts));
         ASSERT_TRUE(store.Unlock(key));
     }
 
@@ -89,7 +90,7 @@ TEST_F(UserDataTest, NotLoggedOnStopsBeforeTheChooser)
     {
         MasterKeyStore store;
         store.Open();
-        ASSERT_TRUE(store.CreateMasterKey(u"key"));
+        ASSERT_TRUE(store.CreateMasterKey(u"key", testing_support::kQuickKeyCosts));
     }
     setenv("ORVANTA_TEST_EXIT_Unlocker", "2", 1); // the logon tool is left without logging on
     Page().SendClicked(CUserDataDlg::IDC_EXPORT);
