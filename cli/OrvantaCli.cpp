@@ -314,11 +314,7 @@ int OrvantaCli::Add(const std::string& name, const std::string& url, const std::
     std::size_t length = 0;
     if (!EncodeFieldList(list, serialised.data(), serialised.size(), length))
         return Fail(kUserError, "the user name or the password is too long");
-    std::string text = Base64Encode(serialised.data(), length);
-    std::u16string value = platform::FromAnsi(text);
-    SecureWipe(text);
-    ScopedWipe wipeValue(value);
-    if (!table.InsertEntry(In(name), In(url), u"0", value))
+    if (!table.InsertEntry(In(name), In(url), u"0", list))
         return Fail(kVaultError, "the site could not be stored");
     table.Close();
     std::cout << "Added " << name << ".\n";
