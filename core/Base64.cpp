@@ -38,19 +38,20 @@ std::string Base64Encode(const std::uint8_t* bytes, std::size_t length)
     text.reserve((length + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= length; i += 3) {
-        const std::uint32_t triple = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        const std::uint32_t triple =
+            (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
         text += kAlphabet[(triple >> 18) & 0x3F];
         text += kAlphabet[(triple >> 12) & 0x3F];
         text += kAlphabet[(triple >> 6) & 0x3F];
         text += kAlphabet[triple & 0x3F];
     }
     if (length - i == 1) {
-        const std::uint32_t single = bytes[i] << 16;
+        const std::uint32_t single = std::uint32_t{bytes[i]} << 16;
         text += kAlphabet[(single >> 18) & 0x3F];
         text += kAlphabet[(single >> 12) & 0x3F];
         text += "==";
     } else if (length - i == 2) {
-        const std::uint32_t pair = (bytes[i] << 16) | (bytes[i + 1] << 8);
+        const std::uint32_t pair = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8);
         text += kAlphabet[(pair >> 18) & 0x3F];
         text += kAlphabet[(pair >> 12) & 0x3F];
         text += kAlphabet[(pair >> 6) & 0x3F];
@@ -75,8 +76,8 @@ bool Base64Decode(std::string_view text, std::uint8_t* bytes, std::size_t capaci
     std::size_t written = 0;
     for (std::size_t pos = 0; written < needed; pos += 4) {
         const std::string_view group = text.substr(pos, 4);
-        const std::uint32_t quad =
-            (ValueOf(group[0]) << 18) | (ValueOf(group[1]) << 12) | (ValueOf(group[2]) << 6) | ValueOf(group[3]);
+        const std::uint32_t quad = (std::uint32_t{ValueOf(group[0])} << 18) | (std::uint32_t{ValueOf(group[1])} << 12) |
+                                   (std::uint32_t{ValueOf(group[2])} << 6) | ValueOf(group[3]);
         const std::size_t count = BytesOfGroup(group);
         for (std::size_t k = 0; k < count; ++k)
             bytes[written++] = static_cast<std::uint8_t>(quad >> (16 - 8 * k));

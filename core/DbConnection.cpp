@@ -70,7 +70,7 @@ void DbConnection::Close()
         return;
     if (sqlite3_close(db_.get()) != SQLITE_OK)
         Raise();
-    db_.release();
+    static_cast<void>(db_.release()); // the engine has closed it
 }
 
 void DbConnection::Execute(std::string_view sql)

@@ -199,6 +199,7 @@ Message Describe(Direction direction, const Result& result)
     case Outcome::TooLarge:
         return {u"The backup file is larger than " + Count(kMaxImportBytes >> 20) +
                     u" MiB, more than an import takes. Nothing was imported.",
+                true};
     case Outcome::NotABackup:
         return {u"This file is not an Orvanta backup: its first row is not \"SSONAME\",\"URL\",\"AUTO\",\"VALUE\". "
                 u"Nothing was imported.",

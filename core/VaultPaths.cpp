@@ -53,7 +53,7 @@ std::u16string OpenableDatabasePath()
     if (!GetDocumentsFolder(documents))
         throw sqlite3x::database_error("unable to open database: there is no documents folder (HOME is not set)");
     const std::u16string folder = documents + u"Orvanta";
-    const std::u16string file = documents + platform::NativePathPiece(u"Orvanta\\Orvanta.dbx");
+    std::u16string file = documents + platform::NativePathPiece(u"Orvanta\\Orvanta.dbx");
     for (const auto& path : {folder, file}) {
         const std::u16string reason = platform::UnsafeOwnershipReason(path);
         if (!reason.empty())

@@ -116,6 +116,7 @@ void ReapLater(pid_t pid)
 bool StartProcess(const std::u16string& program, const std::vector<std::u16string>& args, bool wait, int& exitCode)
 {
     std::vector<std::string> nativeArgs;
+    nativeArgs.reserve(args.size());
     for (const auto& arg : args)
         nativeArgs.push_back(ToNative(arg));
     const std::string path = ToNative(program);

@@ -194,8 +194,9 @@ std::string FormatValue(const std::u16string& name, const RegValue& value)
     if (value.type == REG_DWORD && value.data.size() == 4) {
         char number[16];
         std::snprintf(number, sizeof number, "dword:%08x",
-                      static_cast<unsigned>(value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                                            (static_cast<std::uint32_t>(value.data[3]) << 24)));
+                      static_cast<unsigned>(std::uint32_t{value.data[0]} | (std::uint32_t{value.data[1]} << 8) |
+                                            (std::uint32_t{value.data[2]} << 16) |
+                                            (std::uint32_t{value.data[3]} << 24)));
         return out + number + "\n";
     }
     if (value.type == REG_BINARY) {
