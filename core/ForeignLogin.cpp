@@ -41,8 +41,6 @@ std::u16string HostOf(std::u16string_view url)
 
 std::u16string FromFileText(std::string_view bytes)
 {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
     return platform::FromAnsi(bytes);
 }
 

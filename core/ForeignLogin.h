@@ -69,7 +69,8 @@ void AddLoginOrSkip(ForeignReading& reading, ForeignLogin&& login);
 // "example.com"); empty when there is none.
 std::u16string HostOf(std::u16string_view url);
 
-// Text from a file in UTF-8 (invalid sequences dropped, a leading byte-order mark removed).
+// A field's text from a file in UTF-8, invalid sequences dropped. The readers remove the file's byte-order mark
+// before parsing; inside a field, U+FEFF is data.
 std::u16string FromFileText(std::string_view bytes);
 
 // The suite's name for a format ("Chromium CSV", "KeePass XML", ...), and the word for its places ("row", "item",

@@ -188,11 +188,13 @@ TEST(ForeignReadTest, HostOfAddresses)
 
 TEST(ForeignReadTest, ExportedFilesReadBackTheSame)
 {
-    std::vector<ForeignLogin> logins(4);
+    std::vector<ForeignLogin> logins(5);
     logins[0] = {u"bank, \"main\"", u"https://bank.example/?a=1,2", u"ann \"a\"", u"p,\"w\n2", 0};
     logins[1] = {u"K\u00fcche \u2615", u"https://k\u00fcche.example/", u"", u"\U0001F600 <&>", 0};
     logins[2] = {u" spaced ", u"https://s.example/", u" u ", u"   ", 0};
     logins[3] = {u"=cmd", u"https://c.example/", u"@user", u"+pw", 0};
+    // U+FEFF inside a field is data, not the file's byte-order mark.
+    logins[4] = {u"\uFEFFbom", u"https://b.example/", u"\uFEFF", u"\uFEFFpw", 0};
     const auto same = [&](const ForeignReading& reading, const char* what) {
         ASSERT_EQ(reading.status, Status::Read) << what;
         ASSERT_EQ(reading.logins.size(), logins.size()) << what;
@@ -214,7 +216,7 @@ TEST(ForeignReadTest, ExportedFilesReadBackTheSame)
     // XML cannot carry a control character, and a carriage return would come back as a line feed.
     logins.push_back({u"ctl", u"https://ctl.example/", u"u", u"a\u0001b", 0});
     logins.push_back({u"cr", u"https://cr.example/", u"u\r", u"p", 0});
-    EXPECT_EQ(ForeignImport::Read(ForeignExport::KeePassXml(logins, unwritable)).logins.size(), 4u);
+    EXPECT_EQ(ForeignImport::Read(ForeignExport::KeePassXml(logins, unwritable)).logins.size(), 5u);
     EXPECT_EQ(unwritable, 2u);
 }
 
