@@ -10,7 +10,6 @@
 using namespace ui;
 
 namespace {
-constexpr std::uint32_t kPageStyle = WS_CHILD | DS_SETFONT;
 constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 constexpr std::uint32_t kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 

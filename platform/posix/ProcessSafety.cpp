@@ -95,7 +95,7 @@ int WatchTerminationSignals()
 
 void WipeSharedBlocksOnCrash()
 {
-    static std::vector<char> alternateStack(std::max<std::size_t>(SIGSTKSZ, 64 * 1024));
+    static std::vector<char> alternateStack(std::max<std::size_t>(static_cast<std::size_t>(SIGSTKSZ), 64 * 1024));
     stack_t stack{};
     stack.ss_sp = alternateStack.data();
     stack.ss_size = alternateStack.size();
@@ -103,7 +103,7 @@ void WipeSharedBlocksOnCrash()
     struct sigaction action {};
     action.sa_handler = OnCrash;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
     for (int signal : kCrashes)
         ::sigaction(signal, &action, nullptr);
 }
