@@ -113,17 +113,16 @@ int main(int argc, char** argv)
     }
 
     const Host process = StartHost(host);
-    browserhost::FrameReader replies([fd = process.out](char* buffer, std::size_t size) {
-        return static_cast<long>(::read(fd, buffer, size));
-    });
+    browserhost::FrameReader replies(
+        [fd = process.out](char* buffer, std::size_t size) { return static_cast<long>(::read(fd, buffer, size)); });
     std::vector<double> match;
     std::vector<double> release;
     for (int i = 0; i < requests; ++i) {
         const std::string n = bench::SiteNumber((i * 97) % sites);
-        match.push_back(RoundTrip(process, replies,
-                                  R"({"type":"fill","window":1,"address":"https://www.site)" + n +
-                                      R"(.example/login?next=1"})",
-                                  R"({"result":"site","site":"site)" + n));
+        match.push_back(
+            RoundTrip(process, replies,
+                      R"({"type":"fill","window":1,"address":"https://www.site)" + n + R"(.example/login?next=1"})",
+                      R"({"result":"site","site":"site)" + n));
         release.push_back(RoundTrip(process, replies,
                                     R"({"type":"release","window":1,"site":"site)" + n +
                                         R"(","address":"https://site)" + n + R"(.example/login"})",

@@ -290,8 +290,10 @@ std::string ButtonHost::Release(const Request& request)
         }
     }
     if (!frameAddress->IsSecureContext()) {
-        if (!Confirm(u"The page " + frameOrigin + u" is not encrypted: what is typed there can be read on the way."
-                     u"\nFill the stored login of \"" + request.site + u"\" anyway?"))
+        if (!Confirm(u"The page " + frameOrigin +
+                     u" is not encrypted: what is typed there can be read on the way."
+                     u"\nFill the stored login of \"" +
+                     request.site + u"\" anyway?"))
             return ErrorReply(error::kDeclined, "Not filled: the page is not encrypted.", request.window);
     }
 

@@ -90,9 +90,8 @@ int main(int argc, char** argv)
     if (!CalledByOurExtension(argc, argv)) {
         Log("refused: not started by an Orvanta extension");
         static_cast<void>(platform::WriteAll(
-            streams->output,
-            browserhost::EncodeFrame(browserhost::ErrorReply(
-                browserhost::error::kRefused, "This host answers only the Orvanta extensions."))));
+            streams->output, browserhost::EncodeFrame(browserhost::ErrorReply(
+                                 browserhost::error::kRefused, "This host answers only the Orvanta extensions."))));
         return 1;
     }
     const bool canShowMenus = ChooseWindowPlatform();

@@ -56,8 +56,7 @@ int Import(const std::string& file)
     const auto result = VaultBackup::Import(table, In(file), FavoritesRoot());
     const auto summary = [&] {
         std::cerr << "orvanta: imported " << result.written << " sites from " << Shown(file) << ", skipped "
-                  << result.skipped
-                  << " already in the vault, left out " << result.leftOut;
+                  << result.skipped << " already in the vault, left out " << result.leftOut;
         if (result.withoutShortcut != 0)
             std::cerr << ", " << result.withoutShortcut << " without shortcut (line break in the address)";
         if (result.shortcutsFailed != 0)

@@ -111,8 +111,8 @@ bool ReadSecret(const std::string& prompt, bool fromStdin, std::u16string& secre
     case platform::SecretLine::Read:
         return true;
     case platform::SecretLine::TooLong:
-        Fail(kUserError, "the line on standard input is too long: at most " +
-                             std::to_string(platform::kMaxSecretLine) + " bytes are read");
+        Fail(kUserError, "the line on standard input is too long: at most " + std::to_string(platform::kMaxSecretLine) +
+                             " bytes are read");
         return false;
     case platform::SecretLine::Nothing:
         break;
@@ -158,8 +158,7 @@ int ResolveSite(const SiteTable& table, const std::string& query, int& index)
     case SiteLookup::Result::Unique:
         index = static_cast<int>(found.matches.front());
         return 0;
-    case SiteLookup::Result::Several:
-    {
+    case SiteLookup::Result::Several: {
         // One line, as every error: the first names, quoted.
         constexpr std::size_t kListed = 10;
         std::string names;
@@ -167,8 +166,8 @@ int ResolveSite(const SiteTable& table, const std::string& query, int& index)
             names += (i ? ", '" : "'") + Out(sites[found.matches[i]].name) + "'";
         if (found.matches.size() > kListed)
             names += " and " + std::to_string(found.matches.size() - kListed) + " more";
-        return Fail(kUserError, "'" + query + "' matches " + std::to_string(found.matches.size()) + " sites: " +
-                                    names + "; give the full name of one");
+        return Fail(kUserError, "'" + query + "' matches " + std::to_string(found.matches.size()) + " sites: " + names +
+                                    "; give the full name of one");
     }
     case SiteLookup::Result::None:
         break;

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "cli/ClipSupport.h"
 #include "cli/CliSupport.h"
+#include "cli/ClipSupport.h"
 #include "cli/Commands.h"
 #include "core/ClipboardSetting.h"
 #include "core/SiteTable.h"
@@ -37,9 +37,8 @@ int Clip(const ClipOptions& options)
     const std::u16string& value = options.user ? userName : password;
     if (value.empty())
         return Fail(kUserError, "'" + Out(siteName) + "' has no " + (options.user ? "user name" : "password"));
-    return CopyUntilCleared(value, std::string(options.user ? "the user name" : "the password") + " of " +
-                                       Out(siteName),
-                            options.seconds);
+    return CopyUntilCleared(
+        value, std::string(options.user ? "the user name" : "the password") + " of " + Out(siteName), options.seconds);
 }
 
 } // namespace

@@ -47,8 +47,8 @@ int CopyUntilCleared(const std::u16string& value, const std::string& what, std::
     platform::SecretClipboard clipboard;
     if (!clipboard.Copy(value, delay))
         return Fail(kUserError, "the clipboard could not be set");
-    std::cout << "Copied " << what << " to the clipboard; it clears in " << Seconds(delay)
-              << " (Ctrl+C clears it now)." << std::endl;
+    std::cout << "Copied " << what << " to the clipboard; it clears in " << Seconds(delay) << " (Ctrl+C clears it now)."
+              << std::endl;
 
     QEventLoop loop;
     bool cleared = false;

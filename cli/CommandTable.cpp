@@ -7,9 +7,8 @@ namespace cli {
 const std::vector<CliCommand>& CommandTable()
 {
     static const std::vector<CliCommand> table = {
-        StatusCommand(), LogonCommand(),  LogoffCommand(), ListCommand(),   ShowCommand(),
-        AddCommand(),    RemoveCommand(), ExportCommand(), ImportCommand(),
-        ClipCommand(),   GenerateCommand(),
+        StatusCommand(), LogonCommand(),  LogoffCommand(), ListCommand(), ShowCommand(),     AddCommand(),
+        RemoveCommand(), ExportCommand(), ImportCommand(), ClipCommand(), GenerateCommand(),
     };
     return table;
 }

@@ -45,11 +45,12 @@ std::optional<int> ImportForeign(const std::string& file)
         return Fail(kUserError, file + " is larger than " + std::to_string(ForeignImport::kMaxFileBytes >> 20) +
                                     " MB; nothing imported");
     case ForeignImport::Outcome::Malformed:
-        return Fail(kUserError, file + " looks like a " + format + " file but is damaged or incomplete; nothing "
-                                       "imported");
+        return Fail(kUserError, file + " looks like a " + format +
+                                    " file but is damaged or incomplete; nothing "
+                                    "imported");
     case ForeignImport::Outcome::Encrypted:
-        return Fail(kUserError, file + " is an encrypted " + format +
-                                    " export: export again without encryption; nothing imported");
+        return Fail(kUserError,
+                    file + " is an encrypted " + format + " export: export again without encryption; nothing imported");
     case ForeignImport::Outcome::NotLoggedOn:
         return Fail(kUserError, "not logged on: run 'orvanta logon' first");
     case ForeignImport::Outcome::DatabaseError:

@@ -76,8 +76,7 @@ int Generate(const GenerateOptions& options)
 bool GenerateSecret(bool words, const PasswordOptions& password, const PassphraseOptions& passphrase,
                     std::string& secret, double& bits)
 {
-    const std::string refusal =
-        words ? PasswordGenerator::Refusal(passphrase) : PasswordGenerator::Refusal(password);
+    const std::string refusal = words ? PasswordGenerator::Refusal(passphrase) : PasswordGenerator::Refusal(password);
     if (!refusal.empty()) {
         Fail(kUserError, refusal);
         return false;
@@ -105,10 +104,10 @@ CliCommand GenerateCommand()
                                                          "The password's length in characters (default 20).");
                 CLI::Option* noSymbols =
                     command.add_flag("--no-symbols", options->noSymbols, "Letters and digits only.");
-                CLI::Option* words = command.add_option("--words", options->passphrase.words,
-                                                        "A passphrase of N words (default 7).");
-                CLI::Option* separator = command.add_option(
-                    "--separator", options->passphrase.separator, "What goes between the words (default a space).");
+                CLI::Option* words =
+                    command.add_option("--words", options->passphrase.words, "A passphrase of N words (default 7).");
+                CLI::Option* separator = command.add_option("--separator", options->passphrase.separator,
+                                                            "What goes between the words (default a space).");
                 CLI::Option* check = command.add_flag(
                     "--check", options->check,
                     "Rate the password on standard input (one line; from a terminal, typed without echo).");

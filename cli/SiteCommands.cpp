@@ -4,8 +4,8 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/ClipSupport.h"
 #include "cli/CliSupport.h"
+#include "cli/ClipSupport.h"
 #include "cli/Commands.h"
 #include "cli/GenerateSupport.h"
 #include "core/Base64.h"
@@ -43,8 +43,7 @@ int List(bool longForm, const std::string& pattern)
         if (!read)
             ++failed;
         std::cout << Shown(siteName) << '\t' << Shown(siteUrl) << '\t'
-                  << (read ? Shown(userName) : "(cannot be decrypted)")
-                  << '\n';
+                  << (read ? Shown(userName) : "(cannot be decrypted)") << '\n';
     }
     table.Close();
     if (failed != 0)
@@ -193,35 +192,35 @@ CliCommand ShowCommand()
 
 CliCommand AddCommand()
 {
-    return {"add",
-            "Add a site with a user name field and a password field; the password is read from the terminal "
-            "without echo.",
-            CliCommand::Operand::None, [](CLI::App& command) {
-                auto options = std::make_shared<AddOptions>();
-                command.add_option("NAME", options->name, "The new site's name (also its shortcut file's name).")
-                    ->required();
-                command.add_option("URL", options->url, "The address of the site's login page.")->required();
-                command.add_option("--user", options->user, "The user name.")->required();
-                CLI::Option* passwordStdin = command.add_flag(
-                    "--password-stdin", options->passwordStdin, "Read the password from standard input (one line).");
-                CLI::Option* generate = command.add_flag(
-                    "--generate", options->generate,
-                    "Store a generated password (as orvanta generate makes them) instead of reading one.");
-                generate->excludes(passwordStdin);
-                command.add_option("--length", options->generated.length, "The generated password's length (default 20).")
-                    ->needs(generate);
-                command.add_flag("--no-symbols", options->noSymbols, "Generate letters and digits only.")
-                    ->needs(generate);
-                command.add_flag("--show-password", options->showPassword, "Print the generated password.")
-                    ->needs(generate);
-                command.add_flag("--clip", options->clip,
-                                 "Copy the password to the clipboard and wait until it is cleared (as orvanta clip).");
-                command
-                    .add_option("--seconds", options->seconds,
-                                "With --clip: clear after N seconds (default: the ClipboardClearSeconds setting).")
-                    ->check(CLI::Range(1u, ClipboardSetting::kMaxSeconds));
-                return std::function<int()>([options] { return Add(*options); });
-            }};
+    return {
+        "add",
+        "Add a site with a user name field and a password field; the password is read from the terminal "
+        "without echo.",
+        CliCommand::Operand::None, [](CLI::App& command) {
+            auto options = std::make_shared<AddOptions>();
+            command.add_option("NAME", options->name, "The new site's name (also its shortcut file's name).")
+                ->required();
+            command.add_option("URL", options->url, "The address of the site's login page.")->required();
+            command.add_option("--user", options->user, "The user name.")->required();
+            CLI::Option* passwordStdin = command.add_flag("--password-stdin", options->passwordStdin,
+                                                          "Read the password from standard input (one line).");
+            CLI::Option* generate =
+                command.add_flag("--generate", options->generate,
+                                 "Store a generated password (as orvanta generate makes them) instead of reading one.");
+            generate->excludes(passwordStdin);
+            command.add_option("--length", options->generated.length, "The generated password's length (default 20).")
+                ->needs(generate);
+            command.add_flag("--no-symbols", options->noSymbols, "Generate letters and digits only.")->needs(generate);
+            command.add_flag("--show-password", options->showPassword, "Print the generated password.")
+                ->needs(generate);
+            command.add_flag("--clip", options->clip,
+                             "Copy the password to the clipboard and wait until it is cleared (as orvanta clip).");
+            command
+                .add_option("--seconds", options->seconds,
+                            "With --clip: clear after N seconds (default: the ClipboardClearSeconds setting).")
+                ->check(CLI::Range(1u, ClipboardSetting::kMaxSeconds));
+            return std::function<int()>([options] { return Add(*options); });
+        }};
 }
 
 CliCommand RemoveCommand()

@@ -1,7 +1,7 @@
 #include "core/DelimitedSheet.h"
 
-#include "platform/Secure.h"
 #include "platform/SafeFile.h"
+#include "platform/Secure.h"
 
 namespace {
 

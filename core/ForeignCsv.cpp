@@ -1,9 +1,9 @@
 #include "core/ForeignCsv.h"
 
 #include <algorithm>
-#include <csv.h>
 #include <cstdlib>
 #include <cstring>
+#include <csv.h>
 #include <malloc.h>
 #include <optional>
 

@@ -144,8 +144,7 @@ std::string KeePassXml(const std::vector<ForeignLogin>& logins, std::size_t& unw
     return std::move(writer.bytes);
 }
 
-Result Export(SiteTable& table, const std::u16string& path, ForeignFormat format,
-              const std::u16string& favoritesRoot)
+Result Export(SiteTable& table, const std::u16string& path, ForeignFormat format, const std::u16string& favoritesRoot)
 {
     Result result;
     if (!SessionKeyMapping::IsLoggedOn()) {
@@ -212,8 +211,8 @@ VaultBackup::Message Describe(ForeignFormat format, const Result& result)
     }
     if (result.leftOut == 0 && result.unwritable == 0)
         return {u"Export data successful ", false};
-    std::u16string text = u"Export data finished with " + Count(result.written) + u" entries in the " +
-                          FormatName(format) + u" file.";
+    std::u16string text =
+        u"Export data finished with " + Count(result.written) + u" entries in the " + FormatName(format) + u" file.";
     if (result.leftOut != 0)
         text += u"\n" + Count(result.leftOut) + u" entries could not be decrypted and are not in the file.";
     if (result.unwritable != 0)

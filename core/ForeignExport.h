@@ -42,8 +42,7 @@ std::string KeePassXml(const std::vector<ForeignLogin>& logins, std::size_t& unw
 
 // Opens and loads `table` for reading (the shortcut files stay as they are), writes every readable site to the file
 // at `path` in `format` (ChromiumCsv or KeePassXml) and closes the table.
-Result Export(SiteTable& table, const std::u16string& path, ForeignFormat format,
-              const std::u16string& favoritesRoot);
+Result Export(SiteTable& table, const std::u16string& path, ForeignFormat format, const std::u16string& favoritesRoot);
 
 // The message for the options tool ("Export data successful " when every site is in the file).
 VaultBackup::Message Describe(ForeignFormat format, const Result& result);

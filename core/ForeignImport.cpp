@@ -313,8 +313,8 @@ VaultBackup::Message Describe(const Result& result)
     }
     if (result.skipped.empty() && result.renamed == 0 && result.alreadyThere == 0 && result.shortcutsFailed == 0)
         return {u"Import data successful ", false};
-    std::u16string text = u"Import data finished with " + Count(result.imported) + u" imported entries from " +
-                          source + u".";
+    std::u16string text =
+        u"Import data finished with " + Count(result.imported) + u" imported entries from " + source + u".";
     if (result.renamed != 0)
         text += u"\n" + Count(result.renamed) +
                 u" of them have a number after their name: a different site of that name is in the vault.";

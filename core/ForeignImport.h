@@ -40,9 +40,9 @@ enum class Outcome {
 struct Result {
     Outcome outcome = Outcome::Done;
     ForeignFormat format = ForeignFormat::None;
-    std::size_t imported = 0;     // new sites in the vault
-    std::size_t renamed = 0;      // of those, stored under a numbered name
-    std::size_t alreadyThere = 0; // same name (or numbered name), address and user name already stored
+    std::size_t imported = 0;        // new sites in the vault
+    std::size_t renamed = 0;         // of those, stored under a numbered name
+    std::size_t alreadyThere = 0;    // same name (or numbered name), address and user name already stored
     std::size_t shortcutsFailed = 0; // stored sites whose shortcut file could not be written (a full disk)
     std::vector<ForeignSkip> skipped;
     std::string databaseError; // DatabaseError: the engine's message, UTF-8

@@ -43,9 +43,8 @@ ForeignReading Read(std::string_view bytes)
     pugi::xml_document document;
     // The default parse leaves out the document type declaration and expands only the five predefined entities
     // and character references. A value of white space alone (a password of spaces) is kept.
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                             pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
     struct Wipe {
         pugi::xml_document& document;
         ~Wipe() { WipeText(document); }
@@ -78,8 +77,7 @@ ForeignReading Read(std::string_view bytes)
     while (!pending.empty()) {
         const Pending current = pending.back();
         pending.pop_back();
-        const bool binned =
-            current.binned || (!recycleBin.empty() && recycleBin == current.group.child_value("UUID"));
+        const bool binned = current.binned || (!recycleBin.empty() && recycleBin == current.group.child_value("UUID"));
         for (const auto& entry : current.group.children("Entry")) {
             ++place;
             if (binned) {

@@ -3,8 +3,8 @@
 #include <openssl/rand.h>
 
 #include <climits>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 bool RandomSource::UniformBelow(std::uint32_t bound, std::uint32_t& value)
 {

@@ -50,7 +50,8 @@ std::optional<std::string> NormalHost(std::string host)
         host.pop_back();
     if (host.empty() || host.back() == '.')
         return std::nullopt;
-    const bool ascii = std::all_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) {
         char* converted = nullptr;
         int result = ::idn2_to_ascii_8z(host.c_str(), &converted, IDN2_NONTRANSITIONAL);
@@ -127,8 +128,8 @@ bool WebAddress::IsSecureContext() const
 {
     if (https)
         return true;
-    const bool localhost = host == "localhost" ||
-                           (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0);
+    const bool localhost =
+        host == "localhost" || (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0);
     return localhost || host == "[::1]" || (IsIpv4(host) && host.compare(0, 4, "127.") == 0);
 }
 

@@ -36,8 +36,8 @@ void CheckFillReplies(const browserhost::Request& request)
     const std::vector<browserhost::Field> fields = {{request.site, request.top, value},
                                                     {u"password", request.address, value}};
     std::string loggable;
-    const QJsonObject values = CheckReply(browserhost::ValuesReply(request.window, request.site, request.top, fields,
-                                                                   loggable));
+    const QJsonObject values =
+        CheckReply(browserhost::ValuesReply(request.window, request.site, request.top, fields, loggable));
     // Texts travel as UTF-8: what comes back is the text as UTF-8 can carry it (a lone surrogate does not).
     const auto asSent = [](const std::u16string& text) { return platform::FromAnsi(platform::ToAnsi(text)); };
     const QJsonArray returned = values.value(QLatin1String("fields")).toArray();

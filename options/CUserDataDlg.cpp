@@ -2,9 +2,9 @@
 
 #include "core/DatabaseError.h"
 #include "core/EnsureLoggedOn.h"
+#include "core/Favorite.h"
 #include "core/ForeignExport.h"
 #include "core/ForeignImport.h"
-#include "core/Favorite.h"
 #include "core/VaultBackup.h"
 #include "platform/MessageService.h"
 #include "ui/CFileDialog.h"
@@ -143,7 +143,8 @@ void CUserDataDlg::Export(const std::u16string& path)
         if (platform::ShowMessage(static_cast<QWidget*>(this), kPlaintextQuestion, u"Orvanta",
                                   platform::MsgIcon::Warning, platform::MsgButtons::YesNo) != platform::IDYES)
             return;
-        ShowMessage(*this, ForeignExport::Describe(format, ForeignExport::Export(table_, path, format, FavoritesRoot())));
+        ShowMessage(*this,
+                    ForeignExport::Describe(format, ForeignExport::Export(table_, path, format, FavoritesRoot())));
         return;
     }
     VaultBackup::Result result;

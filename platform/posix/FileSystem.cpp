@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
-#include <ctime>
 
 #include "platform/FolderListing.h"
 #include "platform/Text.h"

@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <memory>
-#include <wctype.h>
 #include <sys/stat.h>
+#include <wctype.h>
 
 #include "platform/Text.h"
 #include "platform/posix/FileUtil.h"
@@ -66,9 +66,8 @@ std::optional<std::vector<std::u16string>> ListFolderEntries(const std::u16strin
     if (errno != 0)
         return std::nullopt;
     // readdir gives the entries in the order of the folder's hash; people expect them by name.
-    std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
-        return ListedBefore(a, b);
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::u16string& a, const std::u16string& b) { return ListedBefore(a, b); });
     return names;
 }
 

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -19,8 +19,8 @@ namespace {
 
 // Set whatever their disposition was; the others only when they would end the process.
 constexpr int kAlwaysWatched[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr int kAlsoWatched[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGIO,
-                                SIGPWR,  SIGXCPU, SIGXFSZ, SIGSTKFLT, SIGPIPE};
+constexpr int kAlsoWatched[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                SIGIO,   SIGPWR,  SIGXCPU, SIGXFSZ, SIGSTKFLT, SIGPIPE};
 constexpr int kCrashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 std::vector<int> WatchedSignals()

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <termios.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 namespace platform {
 
 namespace {
-
 
 void Wipe(std::string& bytes)
 {
@@ -78,7 +77,7 @@ public:
 
 private:
     std::optional<termios> saved_;
-    struct sigaction previous_[std::size(kEndingSignals)] {};
+    struct sigaction previous_[std::size(kEndingSignals)]{};
 };
 
 } // namespace

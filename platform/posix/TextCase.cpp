@@ -20,8 +20,8 @@ locale_t UnicodeLocale()
 
 std::u16string FoldCase(std::u16string_view text)
 {
-    std::u32string characters = boost::locale::conv::utf_to_utf<char32_t>(text.data(), text.data() + text.size(),
-                                                                         boost::locale::conv::skip);
+    std::u32string characters =
+        boost::locale::conv::utf_to_utf<char32_t>(text.data(), text.data() + text.size(), boost::locale::conv::skip);
     if (const locale_t locale = UnicodeLocale())
         for (char32_t& c : characters)
             c = static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));

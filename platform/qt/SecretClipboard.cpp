@@ -196,16 +196,16 @@ void SecretClipboard::ClearNow()
                 clipboard->clear(QClipboard::Clipboard);
                 cleared = true;
             }
-            if (selectionData_ && (clipboard->ownsSelection() ||
-                                   clipboard->mimeData(QClipboard::Selection) == selectionData_.data()))
+            if (selectionData_ &&
+                (clipboard->ownsSelection() || clipboard->mimeData(QClipboard::Selection) == selectionData_.data()))
                 clipboard->clear(QClipboard::Selection);
         }
     } else if (route_ == Route::WlCopy) {
         if (StillOursWithWlCopy(false))
             cleared = RunTool(Program("wl-copy"), {QStringLiteral("--clear")}, {}, nullptr);
         if (StillOursWithWlCopy(true))
-            static_cast<void>(RunTool(Program("wl-copy"), {QStringLiteral("--primary"), QStringLiteral("--clear")},
-                                      {}, nullptr));
+            static_cast<void>(
+                RunTool(Program("wl-copy"), {QStringLiteral("--primary"), QStringLiteral("--clear")}, {}, nullptr));
     }
     Finish();
     emit Finished(cleared);

@@ -28,8 +28,8 @@
 #include "core/SiteTable.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
-#include "toolbarbutton/QuickpickIds.h"
 #include "tests/helpers/TempHome.h"
+#include "toolbarbutton/QuickpickIds.h"
 
 extern char** environ;
 
@@ -313,9 +313,10 @@ TEST_F(ProtocolTest, OpensPastTheWindowLimitAreRefused)
     std::vector<std::string> sent, expected;
     for (int window = 1; window <= kLimit + 1; ++window) {
         sent.push_back(open(window));
-        expected.push_back(window <= kLimit ? R"({"type":"opened","window":)" + std::to_string(window) + "}"
-                                            : R"({"error":"failed","message":"Too many windows: the Orvanta button )"
-                                              R"(serves at most 64 browser windows at once.","type":"error","window":65})");
+        expected.push_back(window <= kLimit
+                               ? R"({"type":"opened","window":)" + std::to_string(window) + "}"
+                               : R"({"error":"failed","message":"Too many windows: the Orvanta button )"
+                                 R"(serves at most 64 browser windows at once.","type":"error","window":65})");
     }
     sent.push_back(open(1)); // announced again: no new room taken
     expected.push_back(R"({"type":"opened","window":1})");
@@ -333,11 +334,11 @@ TEST_F(ProtocolTest, LoadsOnlyALibraryNoOneElseCanHavePlaced)
 {
     namespace fs = std::filesystem;
     Register();
-    const std::u16string classText = platform::RegQueryValue(platform::Hive::CurrentUser,
-                                                             std::u16string(quickpick::kExtensionKey),
-                                                             std::u16string(quickpick::kExtensionClassValue))
-                                         ->Text()
-                                         .value();
+    const std::u16string classText =
+        platform::RegQueryValue(platform::Hive::CurrentUser, std::u16string(quickpick::kExtensionKey),
+                                std::u16string(quickpick::kExtensionClassValue))
+            ->Text()
+            .value();
     const std::u16string inproc = u"CLSID\\" + classText + u"\\InprocServer32";
     const std::string marker = home_.Root() + "/constructor-ran";
     setenv("ORVANTA_TEST_MARKER", marker.c_str(), 1);
@@ -366,8 +367,8 @@ TEST_F(ProtocolTest, LoadsOnlyALibraryNoOneElseCanHavePlaced)
     std::vector<LibraryCase> cases = {
         {"a relative path", "relative/libmarker.so", false},
         {"writable by others", place(home_.Root() + "/open-file", rwxr_xr_x, fs::perms::all, me), false},
-        {"writable by its group", place(home_.Root() + "/group-file", rwxr_xr_x, rwxr_xr_x | fs::perms::group_write, me),
-         false},
+        {"writable by its group",
+         place(home_.Root() + "/group-file", rwxr_xr_x, rwxr_xr_x | fs::perms::group_write, me), false},
         {"in a folder others may write", place(home_.Root() + "/open-folder", fs::perms::all, rwxr_xr_x, me), false},
         {"a folder", home_.Root() + "/open-folder", false},
         {"a missing file", home_.Root() + "/nowhere/libmarker.so", false},
@@ -375,9 +376,8 @@ TEST_F(ProtocolTest, LoadsOnlyALibraryNoOneElseCanHavePlaced)
     };
     place(home_.Root() + "/relative", rwxr_xr_x, rwxr_xr_x, me);
     if (me == 0)
-        cases.insert(cases.begin(), {"another user's", place(home_.Root() + "/foreign", rwxr_xr_x, rwxr_xr_x,
-                                                             someoneElse),
-                                     false});
+        cases.insert(cases.begin(),
+                     {"another user's", place(home_.Root() + "/foreign", rwxr_xr_x, rwxr_xr_x, someoneElse), false});
     for (const auto& c : cases) {
         fs::remove(marker);
         ASSERT_TRUE(platform::RegSetValue(platform::Hive::ClassesRoot, inproc, u"",
@@ -417,8 +417,8 @@ protected:
         SiteTable table;
         table.Open();
         table.Load(u"");
-        const FieldList bank = {u"text", u"user", u"alice", u"password", u"pass", u"s3cret\"q\\", u"submit", u"go",
-                                u"Log in"};
+        const FieldList bank = {u"text",        u"user",   u"alice", u"password", u"pass",
+                                u"s3cret\"q\\", u"submit", u"go",    u"Log in"};
         const FieldList mail = {u"text", u"login", u"bob", u"password", u"pw", u"hunter2"};
         ASSERT_TRUE(table.InsertEntry(u"Bank", u"https://bank.example/login", u"1", Plain(bank)));
         ASSERT_TRUE(table.InsertEntry(u"Mail", u"https://mail.example/", u"0", Plain(mail)));
@@ -512,16 +512,18 @@ TEST_F(FillProtocolTest, FillAndReleaseAnswerFrameByFrame)
 TEST_F(FillProtocolTest, OnlyOurExtensionsAreAnswered)
 {
     const std::string fill = Frames({R"({"type":"fill","window":3,"address":"https://bank.example/"})"});
-    const std::string refused = Frames(
-        {R"({"error":"refused","message":"This host answers only the Orvanta extensions.","type":"error"})"});
+    const std::string refused =
+        Frames({R"({"error":"refused","message":"This host answers only the Orvanta extensions.","type":"error"})"});
     const struct {
         const char* name;
         std::vector<std::string> args;
         bool answered;
     } callers[] = {
         {"Chromium, our origin", {kHost, kChromiumCaller}, true},
-        {"Firefox, our add-on", {kHost, "/home/u/.mozilla/native-messaging-hosts/org.orvanta.quickpick.json",
-                                 std::string(browserhost::kFirefoxExtensionId)}, true},
+        {"Firefox, our add-on",
+         {kHost, "/home/u/.mozilla/native-messaging-hosts/org.orvanta.quickpick.json",
+          std::string(browserhost::kFirefoxExtensionId)},
+         true},
         {"no caller", {kHost}, false},
         {"another extension's origin", {kHost, "chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/"}, false},
         {"our id without the origin's form", {kHost, std::string(browserhost::kChromiumExtensionId)}, false},
@@ -567,8 +569,8 @@ TEST_F(FillProtocolTest, LoggedOffRunsTheLogonToolFirst)
     }
     ::unsetenv("ORVANTA_TEST_EXIT_Unlocker");
     // Matching needs nobody logged on: it reads names and addresses only.
-    const HostRun match = RunWithInput(
-        {host, kChromiumCaller}, Frames({R"({"type":"fill","window":3,"address":"https://bank.example/"})"}));
+    const HostRun match = RunWithInput({host, kChromiumCaller},
+                                       Frames({R"({"type":"fill","window":3,"address":"https://bank.example/"})"}));
     EXPECT_EQ(match.output, Frames({R"({"result":"site","site":"Bank","type":"fill","window":3})"}));
 }
 

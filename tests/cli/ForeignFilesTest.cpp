@@ -51,7 +51,12 @@ struct Site {
 // different groups; then one entry without an address and one moved to the recycle bin.
 const std::vector<Site> kSites = {
     {"", "Bank, \"Main\"", "https://a.example/login?x=1,2", "al,\"ice", "se,c\"ret"},
-    {"", "K\xc3\xbc" "che \xe2\x98\x95", "https://k\xc3\xbc" "che.example/", "", "p\xc3\xa4sswort \xe2\x98\x95"},
+    {"",
+     "K\xc3\xbc"
+     "che \xe2\x98\x95",
+     "https://k\xc3\xbc"
+     "che.example/",
+     "", "p\xc3\xa4sswort \xe2\x98\x95"},
     {"Work", "Mail", "https://w.example", "bob", "w w"},
     {"", "Dup", "https://d1.example/", "u1", "p1"},
     {"Work", "Dup", "https://d2.example/", "u2", "p2"},
@@ -63,7 +68,11 @@ struct Stored {
 };
 const std::vector<Stored> kExpected = {
     {"Bank, \"Main\"", "https://a.example/login?x=1,2", "al,\"ice", "se,c\"ret"},
-    {"K\xc3\xbc" "che \xe2\x98\x95", "https://k\xc3\xbc" "che.example/", "", "p\xc3\xa4sswort \xe2\x98\x95"},
+    {"K\xc3\xbc"
+     "che \xe2\x98\x95",
+     "https://k\xc3\xbc"
+     "che.example/",
+     "", "p\xc3\xa4sswort \xe2\x98\x95"},
     {"Mail", "https://w.example", "bob", "w w"},
     {"Dup", "https://d1.example/", "u1", "p1"},
     {"Dup (2)", "https://d2.example/", "u2", "p2"},
@@ -100,7 +109,9 @@ private:
 
 void ExpectSites(const char* what)
 {
-    EXPECT_EQ(Orvanta({"ls"}).out, "Bank, \"Main\"\nDup\nDup (2)\nK\xc3\xbc" "che \xe2\x98\x95\nMail\n") << what;
+    EXPECT_EQ(Orvanta({"ls"}).out, "Bank, \"Main\"\nDup\nDup (2)\nK\xc3\xbc"
+                                   "che \xe2\x98\x95\nMail\n")
+        << what;
     for (const auto& site : kExpected)
         EXPECT_EQ(Orvanta({"show", site.name, "--show-password"}).out,
                   Shown(site.name, site.url, site.user, site.password))
@@ -131,9 +142,9 @@ TEST(ForeignFilesTest, RoundTripWithKeePassXc)
             ASSERT_EQ(keepassxc(args, unlock + site.password + "\n").code, 0) << site.title;
         }
         ASSERT_EQ(keepassxc({"add", "-q", "-p", database, "No address"}, unlock + "pw\n").code, 0);
-        ASSERT_EQ(keepassxc({"add", "-q", "-p", "--url", "https://gone.example/", database, "Gone"}, unlock + "gone\n")
-                      .code,
-                  0);
+        ASSERT_EQ(
+            keepassxc({"add", "-q", "-p", "--url", "https://gone.example/", database, "Gone"}, unlock + "gone\n").code,
+            0);
         ASSERT_EQ(keepassxc({"rm", "-q", database, "Gone"}, unlock).code, 0); // into the recycle bin
         const Outcome csvExport = keepassxc({"export", "-q", "-f", "csv", database}, unlock);
         const Outcome xmlExport = keepassxc({"export", "-q", "-f", "xml", database}, unlock);
@@ -154,15 +165,15 @@ TEST(ForeignFilesTest, RoundTripWithKeePassXc)
         EXPECT_NE(imported.err.find(": in the recycle bin"), std::string::npos) << imported.err;
         ExpectSites("from the KeePassXC CSV");
         const Outcome again = Orvanta({"import", vault.File("peer.csv")});
-        EXPECT_NE(again.err.find("imported 0 sites from " + vault.File("peer.csv") + " (KeePassXC CSV), 5 already "
-                                                                                      "there, 0 renamed"),
+        EXPECT_NE(again.err.find("imported 0 sites from " + vault.File("peer.csv") +
+                                 " (KeePassXC CSV), 5 already "
+                                 "there, 0 renamed"),
                   std::string::npos)
             << again.err;
 
         // Our KeePass XML, imported by the peer into a new database.
         const std::string ours = vault.File("ours.xml");
-        const Outcome exported =
-            Orvanta({"export", "--format", "keepass-xml", "--confirm-plaintext", ours});
+        const Outcome exported = Orvanta({"export", "--format", "keepass-xml", "--confirm-plaintext", ours});
         ASSERT_EQ(exported.code, 0) << exported.err;
         EXPECT_NE(exported.err.find("exported 5 sites to " + ours + " (KeePass XML)"), std::string::npos)
             << exported.err;
@@ -219,10 +230,12 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
         std::string summary; // standard error holds this
     };
     const std::vector<Case> cases = {
-        {Fixture("chromium.csv"), 0, "imported 4 sites from " + Fixture("chromium.csv") +
-                                         " (Chromium CSV), 0 already there, 1 renamed, skipped 1 (row 5: no password)"},
-        {Fixture("firefox.csv"), 0, "imported 2 sites from " + Fixture("firefox.csv") +
-                                        " (Firefox CSV), 0 already there, 0 renamed, skipped 1 (row 4: no address)"},
+        {Fixture("chromium.csv"), 0,
+         "imported 4 sites from " + Fixture("chromium.csv") +
+             " (Chromium CSV), 0 already there, 1 renamed, skipped 1 (row 5: no password)"},
+        {Fixture("firefox.csv"), 0,
+         "imported 2 sites from " + Fixture("firefox.csv") +
+             " (Firefox CSV), 0 already there, 0 renamed, skipped 1 (row 4: no address)"},
         {Fixture("bitwarden.json"), 0,
          "(Bitwarden JSON), 0 already there, 0 renamed, skipped 5 (items 2, 3, 4, 7: not a login; item 6: no "
          "address)"},
@@ -230,11 +243,13 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
         {Fixture("bitwarden.csv"), 0,
          "imported 1 sites from " + Fixture("bitwarden.csv") +
              " (Bitwarden CSV), 1 already there, 0 renamed, skipped 2 (rows 3, 4: not a login)"},
-        {Fixture("truncated.csv"), 0, "imported 1 sites from " + Fixture("truncated.csv") +
-                                          " (Chromium CSV), 0 already there, 0 renamed, skipped 1 (row 3: cut off "
-                                          "by the end of the file)"},
-        {huge, 0, "imported 1 sites from " + huge +
-                      " (Chromium CSV), 0 already there, 0 renamed, skipped 1 (row 2: user name or password too long)"},
+        {Fixture("truncated.csv"), 0,
+         "imported 1 sites from " + Fixture("truncated.csv") +
+             " (Chromium CSV), 0 already there, 0 renamed, skipped 1 (row 3: cut off "
+             "by the end of the file)"},
+        {huge, 0,
+         "imported 1 sites from " + huge +
+             " (Chromium CSV), 0 already there, 0 renamed, skipped 1 (row 2: user name or password too long)"},
         {Fixture("bitwarden-encrypted.json"), 1, "is an encrypted Bitwarden JSON export"},
         {Fixture("truncated.json"), 1, "looks like a Bitwarden JSON file but is damaged or incomplete"},
         {Fixture("truncated.xml"), 1, "looks like a KeePass XML file but is damaged or incomplete"},
@@ -249,7 +264,9 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
     }
     const std::string listing = Orvanta({"ls", "-l"}).out;
     EXPECT_EQ(listing, "Git\thttps://git.example/login\tgina\n"
-                       "K\xc3\xbc" "che \xe2\x98\x95\thttps://k\xc3\xbc" "che.example/\t  spaced  \n"
+                       "K\xc3\xbc"
+                       "che \xe2\x98\x95\thttps://k\xc3\xbc"
+                       "che.example/\t  spaced  \n"
                        "No user\thttps://nouser.example/\t\n"
                        "bank.example\thttps://bank.example/login\tann, jr\n"
                        "bank.example (2)\thttps://bank.example/other\tbob\n"
@@ -271,9 +288,8 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
     EXPECT_EQ(Orvanta({"export", "--format", "html", csv}).code, 1);
     // At a terminal (script(1) gives the tool one), the question is asked and only "y" agrees.
     const std::string asked = vault.File("asked.xml");
-    const std::vector<std::string> atTerminal = {"/usr/bin/script", "-qec",
-                                                 kProgram + " export --format keepass-xml '" + asked + "'",
-                                                 "/dev/null"};
+    const std::vector<std::string> atTerminal = {
+        "/usr/bin/script", "-qec", kProgram + " export --format keepass-xml '" + asked + "'", "/dev/null"};
     const Outcome declined = RunProgram(atTerminal, "n\n");
     EXPECT_NE(declined.out.find("will hold every password in the clear"), std::string::npos) << declined.out;
     EXPECT_NE(declined.code, 0);
@@ -283,8 +299,7 @@ TEST(ForeignFilesTest, BrowserAndBitwardenFilesThroughTheTool)
     EXPECT_TRUE(fs::exists(asked));
     const Outcome exported = Orvanta({"export", "--format", "chromium-csv", "--confirm-plaintext", csv});
     EXPECT_EQ(exported.code, 0) << exported.err;
-    EXPECT_NE(exported.err.find("exported 11 sites to " + csv + " (Chromium CSV)"), std::string::npos)
-        << exported.err;
+    EXPECT_NE(exported.err.find("exported 11 sites to " + csv + " (Chromium CSV)"), std::string::npos) << exported.err;
     const std::string written = ReadFile(csv);
     EXPECT_EQ(written.substr(0, written.find('\n') + 1), "name,url,username,password,note\r\n");
     EXPECT_NE(written.find("\"bank.example\",\"https://bank.example/login\",\"ann, jr\",\"p\"\"w,1\",\r\n"),

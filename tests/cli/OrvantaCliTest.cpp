@@ -4,19 +4,19 @@
 
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
-#include <sys/resource.h>
-#include <termios.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -25,11 +25,11 @@
 #include "core/DbConnection.h"
 #include "core/DelimitedSheet.h"
 #include "core/FieldList.h"
-#include "core/VaultPaths.h"
 #include "core/MasterKeyStore.h"
 #include "core/SecuritySettings.h"
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
+#include "core/VaultPaths.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -235,7 +235,13 @@ TEST(OrvantaCliTest, HostileArgumentsAndInput)
     const std::string longLine = std::string(4097, 'k') + "\n";
     const std::string exact = std::string(4096, 'k') + "\n";
     RunSteps({
-        {"an invalid byte in a site name", {"rm", "t00\xff" "00003"}, "", 1, "", "argument 2 is not valid UTF-8"},
+        {"an invalid byte in a site name",
+         {"rm", "t00\xff"
+                "00003"},
+         "",
+         1,
+         "",
+         "argument 2 is not valid UTF-8"},
         {"an invalid byte in a file name",
          {"export", vault.File("\xff.orva")},
          "",
@@ -261,8 +267,12 @@ TEST(OrvantaCliTest, HostileArgumentsAndInput)
          1,
          "",
          "cannot hold control characters or \",\""},
-        {"a password over 4096 bytes", {"add", "ab", "https://x/", "--user", "u", "--password-stdin"}, longLine, 1,
-         "", "too long"},
+        {"a password over 4096 bytes",
+         {"add", "ab", "https://x/", "--user", "u", "--password-stdin"},
+         longLine,
+         1,
+         "",
+         "too long"},
         {"a master key over 4096 bytes", {"logon", "--password-stdin"}, longLine, 1, "", "too long"},
         {"a master key of exactly 4096 bytes is read (and is wrong)",
          {"logon", "--password-stdin"},
@@ -348,10 +358,10 @@ TEST(OrvantaCliTest, ReadingCommandsLeaveTheShortcutFilesAlone)
     vault.Start();
     ASSERT_EQ(Orvanta({"logon", "--password-stdin"}, "abcdefgh\n").code, 0);
     for (const char* name : {"bank", "mail"})
-        ASSERT_EQ(Orvanta({"add", name, std::string("https://") + name + "/", "--user", "u", "--password-stdin"},
-                          "pw\n")
-                      .code,
-                  0);
+        ASSERT_EQ(
+            Orvanta({"add", name, std::string("https://") + name + "/", "--user", "u", "--password-stdin"}, "pw\n")
+                .code,
+            0);
     const std::string folder = platform::ToNative(*platform::FavoritesFolder()) + "/Orvanta/";
     ASSERT_TRUE(fs::exists(folder + "bank.url"));
     testing_support::WriteFile(folder + "bank.url", "changed by hand");
@@ -492,8 +502,13 @@ TEST_F(CliSitesTest, SitesAreFoundByPartOfTheirNameOrAddress)
             {"ls by name, case ignored", {"ls", "AMBER"}, "", 0, "Amber Bank\namber\n", "", true},
             {"ls by address", {"ls", "webmail"}, "", 0, "Mail work\n", "", true},
             {"ls non-ASCII in another case", {"ls", "\xc3\xa4mter"}, "", 0, "\xc3\x84mter Portal\n", "", true},
-            {"ls -l with a pattern", {"ls", "-l", "bank"}, "", 0,
-             "Amber Bank\thttps://login.amberbank.example/\tamber-user\n", "", true},
+            {"ls -l with a pattern",
+             {"ls", "-l", "bank"},
+             "",
+             0,
+             "Amber Bank\thttps://login.amberbank.example/\tamber-user\n",
+             "",
+             true},
             {"ls matching nothing", {"ls", "nothing"}, "", 0, "", "", true},
             {"show exact wins", {"show", "amber"}, "", 0, "name: amber\n"},
             {"show one name in another case", {"show", "MAIL"}, "", 0, "name: Mail\n"},
@@ -515,19 +530,30 @@ TEST_F(CliSitesTest, GeneratedPasswordsAreStoredAndNotShownUnlessAsked)
 {
     RunSteps({
         {"generate refuses a length below the classes", {"generate", "--length", "3"}, "", 1, "", "at least 4"},
-        {"generate refuses three without symbols", {"generate", "--length", "2", "--no-symbols"}, "", 1, "",
+        {"generate refuses three without symbols",
+         {"generate", "--length", "2", "--no-symbols"},
+         "",
+         1,
+         "",
          "at least 3"},
-        {"length and words exclude each other", {"generate", "--length", "9", "--words", "3"}, "", 1, "",
-         "excludes"},
+        {"length and words exclude each other", {"generate", "--length", "9", "--words", "3"}, "", 1, "", "excludes"},
         {"words out of range", {"generate", "--words", "0"}, "", 1, "", "1 to 100 words"},
         {"a control character as separator", {"generate", "--separator", "\t"}, "", 1, "", "control"},
         {"check excludes generating", {"generate", "--check", "--length", "9"}, "", 1, "", "excludes"},
         {"check rates a weak password", {"generate", "--check"}, "password\n", 0, "", "weak, as estimated by zxcvbn"},
         {"check rates a random one higher", {"generate", "--check"}, "xK#9vL!2qR@7mZ$4wT&8\n", 0, "", "bits ("},
         {"add --length needs --generate",
-         {"add", "x", "https://x/", "--user", "u", "--length", "30"}, "", 1, "", "requires --generate"},
+         {"add", "x", "https://x/", "--user", "u", "--length", "30"},
+         "",
+         1,
+         "",
+         "requires --generate"},
         {"add --generate excludes --password-stdin",
-         {"add", "x", "https://x/", "--user", "u", "--generate", "--password-stdin"}, "pw\n", 1, "", "excludes"},
+         {"add", "x", "https://x/", "--user", "u", "--generate", "--password-stdin"},
+         "pw\n",
+         1,
+         "",
+         "excludes"},
     });
     struct Case {
         std::vector<std::string> args;
@@ -578,29 +604,41 @@ TEST_F(CliSitesTest, ClipWithoutXSaysWhyOrGoesThroughWlCopy)
         RunSteps({{"no wl-copy", {"clip", "bank"}, "", 1, "", "wl-clipboard"}});
     }
     const std::string board = vault_.File("board"), log = vault_.File("calls");
-    testing_support::WriteFile(tools + "/wl-copy",
-                               "#!/bin/sh\n"
-                               "f='" + board + "'; [ \"$1\" = --primary ] && { f=\"$f.primary\"; shift; }\n"
-                               "if [ \"$1\" = --clear ]; then echo \"clear $f\" >>'" + log + "'; rm -f \"$f\"; exit 0; fi\n"
-                               "[ $# -eq 0 ] || exit 9\n"
-                               "cat >\"$f\"; echo \"copy $f\" >>'" + log + "'\n");
+    testing_support::WriteFile(tools + "/wl-copy", "#!/bin/sh\n"
+                                                   "f='" +
+                                                       board +
+                                                       "'; [ \"$1\" = --primary ] && { f=\"$f.primary\"; shift; }\n"
+                                                       "if [ \"$1\" = --clear ]; then echo \"clear $f\" >>'" +
+                                                       log +
+                                                       "'; rm -f \"$f\"; exit 0; fi\n"
+                                                       "[ $# -eq 0 ] || exit 9\n"
+                                                       "cat >\"$f\"; echo \"copy $f\" >>'" +
+                                                       log + "'\n");
     testing_support::WriteFile(tools + "/wl-paste",
                                "#!/bin/sh\n"
-                               "f='" + board + "'; [ \"$2\" = --primary ] && f=\"$f.primary\"\n"
-                               "[ -n \"$OTHER_TEXT\" ] && { printf %s \"$OTHER_TEXT\"; exit 0; }\n"
-                               "cat \"$f\"\n");
+                               "f='" +
+                                   board +
+                                   "'; [ \"$2\" = --primary ] && f=\"$f.primary\"\n"
+                                   "[ -n \"$OTHER_TEXT\" ] && { printf %s \"$OTHER_TEXT\"; exit 0; }\n"
+                                   "cat \"$f\"\n");
     fs::permissions(tools + "/wl-copy", fs::perms::owner_all);
     fs::permissions(tools + "/wl-paste", fs::perms::owner_all);
     const ScopedEnv path("PATH", tools + ":/usr/bin:/bin");
-    RunSteps({{"clip through wl-copy", {"clip", "bank", "--seconds", "1"}, "", 0,
+    RunSteps({{"clip through wl-copy",
+               {"clip", "bank", "--seconds", "1"},
+               "",
+               0,
                "Copied the password of Amber Bank to the clipboard; it clears in 1 second"}},
              {"amber-user-pw"});
-    EXPECT_EQ(ReadFile(log), "copy " + board + "\ncopy " + board + ".primary\nclear " + board + "\nclear " + board +
-                                 ".primary\n");
+    EXPECT_EQ(ReadFile(log),
+              "copy " + board + "\ncopy " + board + ".primary\nclear " + board + "\nclear " + board + ".primary\n");
     EXPECT_FALSE(fs::exists(board));
     fs::remove(log);
     const ScopedEnv other("OTHER_TEXT", "someone else's");
-    RunSteps({{"another text meanwhile", {"clip", "bank", "--user", "--seconds", "1"}, "", 0,
+    RunSteps({{"another text meanwhile",
+               {"clip", "bank", "--user", "--seconds", "1"},
+               "",
+               0,
                "The clipboard holds another text now: left as it is."}});
     EXPECT_EQ(ReadFile(log), "copy " + board + "\ncopy " + board + ".primary\n");
     EXPECT_EQ(ReadFile(board), "amber-user");
@@ -614,9 +652,14 @@ TEST_F(CliSitesTest, ClipClearsAfterTheUsersDelay)
                                       platform::RegValue::Dword(1)));
     RunSteps({
         {"status shows the setting", {"status"}, "", 0, "clipboard clears after: 1 second\n"},
-        {"clip after the setting's delay", {"clip", "mail w", "--user"}, "", 0,
+        {"clip after the setting's delay",
+         {"clip", "mail w", "--user"},
+         "",
+         0,
          "Copied the user name of Mail work to the clipboard; it clears in 1 second (Ctrl+C clears it now).\n"
-         "Cleared the clipboard.\n", "", true},
+         "Cleared the clipboard.\n",
+         "",
+         true},
         {"seconds out of range", {"clip", "Mail", "--seconds", "0"}, "", 1, "", "--seconds"},
     });
 }
@@ -767,6 +810,5 @@ INSTANTIATE_TEST_SUITE_P(Calls, FirstLogonKilled,
                          [](const testing::TestParamInfo<std::pair<int, int>>& param) {
                              return "From" + std::to_string(param.param.first);
                          });
-
 
 } // namespace

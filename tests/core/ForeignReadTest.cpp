@@ -64,7 +64,12 @@ TEST(ForeignReadTest, FixtureFilesInEachManagersLayout)
          {{2, "bank.example", "https://bank.example/login", "ann, jr", "p\"w,1"},
           {3, "bank.example", "https://bank.example/other", "bob", "x2"},
           {4, "", "https://nameless.example:8443/in?a=1", "carl", "x3"},
-          {6, "K\xc3\xbc" "che \xe2\x98\x95", "https://k\xc3\xbc" "che.example/", "  spaced  ", "  pw  "}},
+          {6,
+           "K\xc3\xbc"
+           "che \xe2\x98\x95",
+           "https://k\xc3\xbc"
+           "che.example/",
+           "  spaced  ", "  pw  "}},
          {{5, SkipReason::NoPassword}}},
         {"firefox.csv",
          ForeignFormat::FirefoxCsv,
@@ -129,9 +134,9 @@ TEST(ForeignReadTest, FixtureFilesInEachManagersLayout)
 TEST(ForeignReadTest, OwnBackupFileAndOtherTextsAreNotRecognised)
 {
     const std::string backupHeader("\"\0S\0S\0O\0N\0A\0M\0E\0\"\0,\0", 20);
-    for (const std::string& text : {backupHeader, std::string(), std::string("\r\n\r\n"), std::string("just text\n"),
-                                    std::string("[1, 2, 3]"), std::string("{\"folders\": []}"),
-                                    std::string("<html><body/></html>")}) {
+    for (const std::string& text :
+         {backupHeader, std::string(), std::string("\r\n\r\n"), std::string("just text\n"), std::string("[1, 2, 3]"),
+          std::string("{\"folders\": []}"), std::string("<html><body/></html>")}) {
         const ForeignReading reading = ForeignImport::Read(text);
         EXPECT_EQ(reading.status, Status::NotRecognised) << text;
     }

@@ -146,9 +146,15 @@ TEST(SiteAddressTest, SecureContexts)
         const char16_t* address;
         bool secure;
     } cases[] = {
-        {u"https://example.com/", true},     {u"http://example.com/", false},  {u"http://127.0.0.1:8000/", true},
-        {u"http://127.9.9.9/", true},        {u"http://localhost:8000/", true}, {u"http://app.localhost/", true},
-        {u"http://[::1]/", true},            {u"http://128.0.0.1/", false},     {u"http://localhost.example/", false},
+        {u"https://example.com/", true},
+        {u"http://example.com/", false},
+        {u"http://127.0.0.1:8000/", true},
+        {u"http://127.9.9.9/", true},
+        {u"http://localhost:8000/", true},
+        {u"http://app.localhost/", true},
+        {u"http://[::1]/", true},
+        {u"http://128.0.0.1/", false},
+        {u"http://localhost.example/", false},
         {u"http://127.0.0.1.nip.test/", false},
     };
     for (const auto& c : cases) {

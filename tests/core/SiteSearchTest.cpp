@@ -30,11 +30,11 @@ TEST(SiteSearchTest, FilterMatchesPartsOfNamesAndAddressesInAnyCase)
         {u"", {0, 1, 2, 3, 4, 5, 6, 7}},
         {u"AMBER", {0, 1}},
         {u"bank", {0}},
-        {u"webmail", {4}},            // the address only
+        {u"webmail", {4}}, // the address only
         {u"example.org", {3}},
-        {u"äMTER", {2}},              // non-ASCII, other case
-        {u"ÄMTER.EXAMPLE", {2}},      // in the address
-        {u"αθηνα", {5}},              // Greek, lower against upper
+        {u"äMTER", {2}},         // non-ASCII, other case
+        {u"ÄMTER.EXAMPLE", {2}}, // in the address
+        {u"αθηνα", {5}},         // Greek, lower against upper
         {u"nothing", {}},
         {u"ambe r", {}},
     };
@@ -50,15 +50,15 @@ TEST(SiteSearchTest, ExactNameWinsThenOneMatch)
         std::vector<std::size_t> matches;
     };
     const Case cases[] = {
-        {u"amber", Result::Exact, {1}},        // exact, though "Amber Bank" holds it too
-        {u"Amber", Result::Unique, {1}},       // one site named so in another case
+        {u"amber", Result::Exact, {1}},  // exact, though "Amber Bank" holds it too
+        {u"Amber", Result::Unique, {1}}, // one site named so in another case
         {u"bank", Result::Unique, {0}},
         {u"ämter", Result::Unique, {2}},
-        {u"athina", Result::Unique, {5}},      // by address
-        {u"mail", Result::Unique, {3}},        // named so in another case, though two hold it
+        {u"athina", Result::Unique, {5}}, // by address
+        {u"mail", Result::Unique, {3}},   // named so in another case, though two hold it
         {u"MAIL W", Result::Unique, {4}},
         {u"example", Result::Several, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {u"FORUM", Result::Several, {6, 7}},   // two named so in other cases
+        {u"FORUM", Result::Several, {6, 7}}, // two named so in other cases
         {u"Forum", Result::Exact, {6}},
         {u"forum", Result::Exact, {7}},
         {u"login", Result::Several, {0, 3}},

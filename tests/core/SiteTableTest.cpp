@@ -509,9 +509,11 @@ TEST_F(SiteTableTest, ModifyBuildsOnTheStoredValueNotTheLoadedOne)
 TEST_F(SiteTableTest, AValueThatIsNoFieldListIsNotStored)
 {
     auto table = Loaded();
-    const std::string notALists[] = {std::string("\0\0\0", 3), std::string("\x05\x00"
-                                                                     "ab",
-                                                                     4), "plain text"};
+    const std::string notALists[] = {std::string("\0\0\0", 3),
+                                     std::string("\x05\x00"
+                                                 "ab",
+                                                 4),
+                                     "plain text"};
     for (const auto& bytes : notALists)
         EXPECT_FALSE(table->InsertEntry(u"bad", u"u", u"0", PlainValueOfBytes(bytes)));
     EXPECT_FALSE(table->InsertEntry(u"bad", u"u", u"0", u"AAAA")); // three zero bytes

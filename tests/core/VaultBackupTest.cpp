@@ -4,17 +4,17 @@
 
 #include <array>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <tuple>
+#include <unistd.h>
 
 #include "core/Base64.h"
 #include "core/DbCommand.h"
@@ -222,11 +222,11 @@ TEST(VaultBackupTest, EntriesTheFormatCannotCarryAreLeftOutAndTheFileRestores)
     const FieldList l = Login(u"u", u"p");
     v.Insert(u"plain", u"https://p/", l);
     v.Insert(u"quoted \"name\", fine", u"https://q/?a=\"1\",b", l);
-    v.Insert(u"x\",\"y", u"https://x/", l);                            // the separator between quotes
+    v.Insert(u"x\",\"y", u"https://x/", l);                                   // the separator between quotes
     v.Insert(u"crlf", u"https://c/\r\n\"z\",\"https://z/\",\"0\",\"AAAA", l); // a row end
-    v.Insert(u"tail", u"https://t/\",\"0\",\"AAAA", l);                 // reads as other values
-    v.Insert(u",", u"https://comma/", l);                               // read as a boundary
-    v.Insert(u"lone cr", u"https://r/\rx", l);                          // no row end: carried
+    v.Insert(u"tail", u"https://t/\",\"0\",\"AAAA", l);                       // reads as other values
+    v.Insert(u",", u"https://comma/", l);                                     // read as a boundary
+    v.Insert(u"lone cr", u"https://r/\rx", l);                                // no row end: carried
     const auto before = v.Entries();
 
     const auto result = v.Export(v.File("x.orva"));
@@ -236,7 +236,8 @@ TEST(VaultBackupTest, EntriesTheFormatCannotCarryAreLeftOutAndTheFileRestores)
     EXPECT_EQ(result.unfit, 4u);
     const auto message = VaultBackup::Describe(VaultBackup::Direction::Export, result);
     EXPECT_TRUE(message.warning);
-    EXPECT_NE(message.text.find(u"4 entries hold a line break or \",\""), std::u16string::npos) << platform::ToAnsi(message.text);
+    EXPECT_NE(message.text.find(u"4 entries hold a line break or \",\""), std::u16string::npos)
+        << platform::ToAnsi(message.text);
 
     v.Sql("delete from Ledger;");
     const auto imported = v.Import(v.File("x.orva"));
@@ -254,10 +255,9 @@ TEST(VaultBackupTest, AValueThatIsNoFieldListIsLeftOutOfTheImport)
 {
     Vault v(kKeyA);
     const FieldList l = Login(u"u", u"p");
-    WriteFile(v.File("i.orva"),
-              Utf16(kHeaderRow + Row(u"a", u"https://a/", l) +
-                    DelimitedSheet::JoinRow({u"zeros", u"https://z/", u"0", u"AAAA"}, u",") + u"\r\n" +
-                    Row(u"b", u"https://b/", l)));
+    WriteFile(v.File("i.orva"), Utf16(kHeaderRow + Row(u"a", u"https://a/", l) +
+                                      DelimitedSheet::JoinRow({u"zeros", u"https://z/", u"0", u"AAAA"}, u",") +
+                                      u"\r\n" + Row(u"b", u"https://b/", l)));
     const auto result = v.Import(v.File("i.orva"));
     EXPECT_EQ(result.outcome, Outcome::Done);
     EXPECT_EQ(result.written, 2u);
@@ -310,8 +310,11 @@ TEST(VaultBackupTest, ShortcutsAFullDiskRefusesAreRemovedAndCounted)
             ++files;
             empty += fs::file_size(entry.path()) == 0 ? 1 : 0;
         }
-        const std::size_t numbers[] = {static_cast<std::size_t>(result.outcome), result.written, result.shortcutsFailed,
-                                       files, empty,
+        const std::size_t numbers[] = {static_cast<std::size_t>(result.outcome),
+                                       result.written,
+                                       result.shortcutsFailed,
+                                       files,
+                                       empty,
                                        VaultBackup::Describe(VaultBackup::Direction::Import, result).warning ? 1u : 0u};
         [[maybe_unused]] const auto written = ::write(report[1], numbers, sizeof numbers);
         ::_exit(0);

@@ -1,6 +1,6 @@
 #include <QCheckBox>
-#include <QLabel>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>

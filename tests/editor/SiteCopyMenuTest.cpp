@@ -88,9 +88,8 @@ protected:
     ui::VividTree tree_;
     ui::HTREEITEM root_ = nullptr;
     std::map<std::u16string, ui::HTREEITEM> items_;
-    SiteCopyMenu menu_{tree_, [this](ui::HTREEITEM item, Field field, std::u16string& value) {
-                           return Read(item, field, value);
-                       }};
+    SiteCopyMenu menu_{
+        tree_, [this](ui::HTREEITEM item, Field field, std::u16string& value) { return Read(item, field, value); }};
 };
 
 TEST_F(SiteCopyMenuTest, ShortcutsCopyTheCurrentSiteWithTheHint)
@@ -204,8 +203,8 @@ TEST(TreeKeyboardSearchTest, TypingJumpsToTheFirstSiteStartingWithIt)
     const Case cases[] = {
         {"z", u"Zeta"},
         {"ea", u"Eagle"},
-        {QString::fromUtf8("\xc3\xa9"), u"\u00c9cole"},               // é finds École first
-        {QString::fromUtf8("\xc3\xa9t"), u"\u00e9t\u00e9"},            // ét: été
+        {QString::fromUtf8("\xc3\xa9"), u"\u00c9cole"},                 // é finds École first
+        {QString::fromUtf8("\xc3\xa9t"), u"\u00e9t\u00e9"},             // ét: été
         {QString::fromUtf8("\xd0\xbc\xd0\xb8"), u"\u041c\u0438\u0440"}, // Cyrillic, lower case typed
         {"AM", u"amber"},
     };

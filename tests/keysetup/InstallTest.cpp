@@ -103,9 +103,9 @@ TEST_F(InstallTest, BrowserManifestsAreOwnerWritableWhateverTheUmask)
               config + "/google-chrome/NativeMessagingHosts", mozilla, mozilla + "/native-messaging-hosts",
               config + "/mozilla", config + "/mozilla/native-messaging-hosts"})
             EXPECT_EQ(ModeOf(folder), 0755 & ~mask) << folder << " under umask " << mask;
-        for (const std::string& folder : {config + "/chromium/NativeMessagingHosts",
-                                         config + "/google-chrome/NativeMessagingHosts",
-                                         mozilla + "/native-messaging-hosts", config + "/mozilla/native-messaging-hosts"})
+        for (const std::string& folder :
+             {config + "/chromium/NativeMessagingHosts", config + "/google-chrome/NativeMessagingHosts",
+              mozilla + "/native-messaging-hosts", config + "/mozilla/native-messaging-hosts"})
             EXPECT_EQ(ModeOf(folder + manifest), 0644 & ~mask) << folder << " under umask " << mask;
     }
 }

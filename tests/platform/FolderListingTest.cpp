@@ -22,8 +22,8 @@ const OrderCase kOrderCases[] = {
     {"a name before its longer continuations", {u"Bank", u"Bank 2", u"bank2", u"Banking"}},
     // Upper case, not lower case: '_' (0x5F) lies between the upper-case (0x41-0x5A) and lower-case letters.
     {"punctuation between the letter ranges", {u".hidden", u"0day", u"a", u"Z", u"[x]", u"_b", u"~tilde"}},
-    {"Latin letters beyond ASCII after ASCII, case folded", {u"z", u"\u00c4rger", u"\u00e4rgern", u"\u00c9t\u00e9",
-                                                             u"\u00e9t\u00e9s"}},
+    {"Latin letters beyond ASCII after ASCII, case folded",
+     {u"z", u"\u00c4rger", u"\u00e4rgern", u"\u00c9t\u00e9", u"\u00e9t\u00e9s"}},
     // ß has no single upper-case unit and stays 0xDF; ÿ becomes Ÿ (0x178).
     {"letters whose upper case lies elsewhere", {u"\u00dcber", u"\u00df", u"\u00ff"}},
     {"Greek and Cyrillic", {u"\u03a9mega", u"\u03c9mega2", u"\u042f", u"\u044f\u0431"}},

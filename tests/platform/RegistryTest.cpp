@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <sys/stat.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "platform/Text.h"

@@ -37,7 +37,10 @@ TEST(Text, TellsValidUtf8FromInvalid)
         {"empty", "", true},
         {"plain", "t0000003", true},
         {"every plane", "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x94\x91", true},
-        {"a stray byte inside", "t00\xff" "00003", false},
+        {"a stray byte inside",
+         "t00\xff"
+         "00003",
+         false},
         {"a cut sequence at the end", "b\xc3", false},
         {"a lone continuation byte", "\x80", false},
         {"an overlong slash", "\xc0\xaf", false},

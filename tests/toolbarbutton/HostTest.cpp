@@ -323,8 +323,8 @@ TEST_F(HostTest, AFrameThatOpensAddressesGetsTheChosenOne)
     setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(arrived);
     EXPECT_EQ(frame.taken.size(), 2);
-    EXPECT_TRUE(testing_support::WaitFor(
-        [&] { return testing_support::ReadFile(opened) == shortcut.toStdString() + "\n"; }));
+    EXPECT_TRUE(
+        testing_support::WaitFor([&] { return testing_support::ReadFile(opened) == shortcut.toStdString() + "\n"; }));
     EXPECT_EQ(button->SetSite(nullptr), com::S_OK);
 }
 

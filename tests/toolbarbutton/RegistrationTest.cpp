@@ -1,8 +1,8 @@
 // Registration into the real registry files: exactly the keys of scripts 101 and 103 and the type library,
 // one copy however often, and what unregistration leaves.
 #include <algorithm>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <filesystem>
 
