@@ -324,7 +324,7 @@ TEST_F(ProtocolTest, OpensPastTheWindowLimitAreRefused)
     expected.push_back(R"({"type":"closed","window":2})");
     sent.push_back(open(66));
     expected.push_back(R"({"type":"opened","window":66})");
-    const HostRun run = RunWithInput({kHost}, Frames(sent));
+    const HostRun run = RunWithInput({kHost, kChromiumCaller}, Frames(sent));
     EXPECT_EQ(run.output, Frames(expected));
 }
 
@@ -382,7 +382,8 @@ TEST_F(ProtocolTest, LoadsOnlyALibraryNoOneElseCanHavePlaced)
         fs::remove(marker);
         ASSERT_TRUE(platform::RegSetValue(platform::Hive::ClassesRoot, inproc, u"",
                                           platform::RegValue::String(platform::FromNative(c.path))));
-        const HostRun run = RunWithInput({kHost}, Frames({R"({"type":"open","window":1,"appVersion":""})"}));
+        const HostRun run =
+            RunWithInput({kHost, kChromiumCaller}, Frames({R"({"type":"open","window":1,"appVersion":""})"}));
         EXPECT_EQ(fs::exists(marker), c.loaded) << c.what;
         if (!c.loaded) {
             EXPECT_NE(run.output.find(R"("error":"not-registered")"), std::string::npos) << c.what << run.output;

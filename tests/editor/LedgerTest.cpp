@@ -197,6 +197,7 @@ TEST_F(LedgerTest, ALogOffEmptiesTheWindowAndRefusesChanges)
 
         Select(dlg, u"b");
         EXPECT_EQ(Edit(dlg, CLedgerDlg::IDC_PASSWORD)->text(), "");
+        messages_.answer = platform::IDYES; // the question before a delete is answered Yes
         dlg.SendClicked(CLedgerDlg::IDC_DELETE);
         ASSERT_FALSE(messages_.shown.empty());
         EXPECT_EQ(messages_.shown.back().text, u"Delete Data failure!");
