@@ -231,7 +231,7 @@ declined=$(replies '{"error":"declined"')
 [ "$declined" -ge 1 ] || fail_fill "the host did not refuse after No"
 press_until alt+shift+l question_shown || fail_fill "no question the second time"
 window '^Orvanta$' >/dev/null
-xdotool key y # Yes; Enter takes the question's safe default, No
+xdotool key Tab space # Yes: the focus moves from No, the safe default that Enter would take, to Yes
 await has "SEEN $E /login pass=in clear" || fail_fill "Yes did not fill the unencrypted page"
 [ "$(count "SEEN $E /login pass" "$site_log")" -eq 1 ] || fail_fill "No filled the unencrypted page"
 step "the unencrypted page was filled only after Yes"
