@@ -223,15 +223,30 @@ step "the two-page login filled its second page"
 # 5. An unencrypted page: filled only after the host's question; "No" (Escape) fills nothing, "Yes" fills.
 open_tab "http://plain.test:$E/login" "$E /login"
 question_shown() { xdotool search --onlyvisible --name '^Orvanta$' >/dev/null 2>&1; }
+# Answers the host's question with these keys, again while it stays open: the browser can take the keyboard back
+# just after the question was given it, and then the keys reach the browser.
+answer_question() {
+    local tries misses
+    for tries in 1 2 3; do
+        window '^Orvanta$' >/dev/null
+        xdotool key "$@"
+        misses=0
+        for _ in $(seq 100); do
+            if question_shown; then misses=0; else misses=$((misses + 1)); fi
+            [ "$misses" -ge 3 ] && return 0
+            sleep 0.1
+        done
+        step "the question is still open: answered again"
+    done
+    fail_fill "the question stayed open"
+}
 press_until alt+shift+l question_shown || fail_fill "no question for the unencrypted page"
 window '^Orvanta$' "$browser-fill-question.png" >/dev/null
-xdotool key Escape
-gone '^Orvanta$'
+answer_question Escape
 declined=$(replies '{"error":"declined"')
 [ "$declined" -ge 1 ] || fail_fill "the host did not refuse after No"
 press_until alt+shift+l question_shown || fail_fill "no question the second time"
-window '^Orvanta$' >/dev/null
-xdotool key Tab space # Yes: the focus moves from No, the safe default that Enter would take, to Yes
+answer_question y # Yes (Enter would take the safe default, No)
 await has "SEEN $E /login pass=in clear" || fail_fill "Yes did not fill the unencrypted page"
 [ "$(count "SEEN $E /login pass" "$site_log")" -eq 1 ] || fail_fill "No filled the unencrypted page"
 step "the unencrypted page was filled only after Yes"
