@@ -21,8 +21,8 @@ protected:
     // Shows the page in a host of its own and runs `act` on it; the host is closed afterwards.
     void WithPage(const std::function<void(CSecurityDlg&)>& act)
     {
+        CSecurityDlg page; // made first, so the host that shows it is gone before it
         CTunerDlg host(u"");
-        CSecurityDlg page;
         ASSERT_TRUE(host.AddPage(page, u"Security"));
         bool ran = false;
         WhenShown<CTunerDlg>([&](CTunerDlg& shown) {
