@@ -21,14 +21,6 @@ std::u16string Count(std::size_t n)
     return platform::FromAnsi(std::to_string(n));
 }
 
-void CloseQuietly(SiteTable& table)
-{
-    try {
-        table.Close();
-    } catch (const sqlite3x::database_error&) {
-    }
-}
-
 // One field between quotes, inner quotes doubled (RFC 4180), appended to `out`.
 void AppendField(std::string& out, const std::u16string& text)
 {
@@ -179,12 +171,12 @@ Result Export(SiteTable& table, const std::u16string& path, ForeignFormat format
             }
         }
     } catch (const sqlite3x::database_error& error) {
-        CloseQuietly(table);
+        table.CloseQuietly();
         result.outcome = Outcome::DatabaseError;
         result.databaseError = error.what();
         return result;
     }
-    CloseQuietly(table);
+    table.CloseQuietly();
     std::string bytes =
         format == ForeignFormat::KeePassXml ? KeePassXml(logins, result.unwritable) : ChromiumCsv(logins);
     const bool written = platform::ReplaceFilePrivately(path, bytes);

@@ -25,14 +25,6 @@ std::u16string Count(std::size_t n)
     return platform::FromAnsi(std::to_string(n));
 }
 
-void CloseQuietly(SiteTable& table)
-{
-    try {
-        table.Close();
-    } catch (const sqlite3x::database_error&) {
-    }
-}
-
 // The first character that is not white space, after a byte-order mark.
 char FirstSignificant(std::string_view bytes)
 {
@@ -248,13 +240,13 @@ Result Store(SiteTable& table, const ForeignReading& reading, const std::u16stri
         }
         result.shortcutsFailed = table.CommitBatch();
     } catch (const sqlite3x::database_error& error) {
-        CloseQuietly(table); // rolls the batch back: nothing of this import stays
+        table.CloseQuietly(); // rolls the batch back: nothing of this import stays
         result.outcome = Outcome::DatabaseError;
         result.databaseError = error.what();
         result.imported = result.renamed = result.alreadyThere = 0;
         return result;
     }
-    CloseQuietly(table);
+    table.CloseQuietly();
     return result;
 }
 

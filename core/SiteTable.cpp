@@ -143,6 +143,14 @@ void SiteTable::Close()
     db_.Close();
 }
 
+void SiteTable::CloseQuietly()
+{
+    try {
+        Close();
+    } catch (const sqlite3x::database_error&) {
+    }
+}
+
 void SiteTable::BeginBatch()
 {
     if (batch_)

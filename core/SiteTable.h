@@ -37,6 +37,8 @@ public:
     // keep their own shortcut in step.
     void LoadForReading(const std::u16string& favoritesRoot);
     void Close();
+    // Close for a path that already reports a failure of its own: a failed rollback leaves nothing to undo.
+    void CloseQuietly();
 
     // true when the entry at `index` exists and its value could be decrypted and read. `name` is set as soon as
     // the entry exists; outputs no field matched keep what the caller passed.

@@ -21,14 +21,6 @@ void WipeFields(DelimitedSheet::Fields& fields)
 }
 
 // A failure to close (a statement still alive) must not hide the outcome already reached.
-void CloseQuietly(SiteTable& table)
-{
-    try {
-        table.Close();
-    } catch (const sqlite3x::database_error&) {
-    }
-}
-
 std::u16string Count(std::size_t n)
 {
     return platform::FromAnsi(std::to_string(n));
@@ -105,13 +97,13 @@ Result Export(SiteTable& table, const std::u16string& path, const std::u16string
         }
         WipeFields(row);
     } catch (const sqlite3x::database_error& error) {
-        CloseQuietly(table);
+        table.CloseQuietly();
         result.outcome = Outcome::DatabaseError;
         result.databaseError = error.what();
         result.written = 0; // nothing reached the file
         return result;
     }
-    CloseQuietly(table);
+    table.CloseQuietly();
     if (!sheet.WriteFile()) {
         result.outcome = Outcome::WriteFailed;
         result.written = 0;
@@ -182,7 +174,7 @@ Result Import(SiteTable& table, const std::u16string& path, const std::u16string
             noShortcut = 0;
         }
     }
-    CloseQuietly(table);
+    table.CloseQuietly();
     result.written = stored;
     result.withoutShortcut = noShortcut;
     return result;
