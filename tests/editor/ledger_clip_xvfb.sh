@@ -10,26 +10,13 @@ key='clip run key'
 
 . "$src/tests/helpers/xvfb_session.sh"
 
-program=$work/program
-mkdir -p "$program"
-for tool in Warden Unlocker Keysmith Ledger orvanta orvanta-install; do
-    cp "$bin/$tool" "$program/" || fail "no $tool in $bin"
-done
-cp -r "$bin/skin" "$program/"
-[ -d "$bin/icon" ] && cp -r "$bin/icon" "$program/"
-"$program/orvanta-install" "$program" || fail "install"
+stage_program "$bin" Warden Unlocker Keysmith Ledger orvanta orvanta-install
 
 start_display
 start_tray
 start_agent "$program"
 
-"$program/Unlocker" &
-unlocker=$!
-window "Orvanta Create Master key" >/dev/null
-xdotool type --delay 30 "$key"; xdotool key Tab; xdotool type --delay 30 "$key"; xdotool key Return
-window "Orvanta Logon" >/dev/null
-xdotool type --delay 30 "$key"; xdotool key Return
-wait "$unlocker" || fail "the logon tool failed"
+first_logon_through_unlocker "$key"
 
 for site in alpha beta; do
     echo "$site-pw" | "$program/orvanta" add "$site" "https://$site.example/login" --user "$site-user" \

@@ -9,14 +9,7 @@ key='ledger run key'
 
 . "$src/tests/helpers/xvfb_session.sh"
 
-program=$work/program
-mkdir -p "$program"
-for tool in Warden Unlocker Keysmith Ledger orvanta orvanta-install; do
-    cp "$bin/$tool" "$program/" || fail "no $tool in $bin"
-done
-cp -r "$bin/skin" "$program/"
-[ -d "$bin/icon" ] && cp -r "$bin/icon" "$program/"
-"$program/orvanta-install" "$program" || fail "install"
+stage_program "$bin" Warden Unlocker Keysmith Ledger orvanta orvanta-install
 
 # The tray host first, so that the agent finds a tray for its icon.
 start_display
@@ -24,14 +17,7 @@ start_tray
 
 start_agent "$program"
 
-# The first logon: the logon tool runs the setup tool for a new master key, then takes the key.
-"$program/Unlocker" &
-unlocker=$!
-window "Orvanta Create Master key" >/dev/null
-xdotool type --delay 30 "$key"; xdotool key Tab; xdotool type --delay 30 "$key"; xdotool key Return
-window "Orvanta Logon" >/dev/null
-xdotool type --delay 30 "$key"; xdotool key Return
-wait "$unlocker" || fail "the logon tool failed"
+first_logon_through_unlocker "$key"
 
 for site in alpha beta gamma; do
     echo "$site-pw" | "$program/orvanta" add "$site" "https://$site.example/login" --user "$site-user" \

@@ -115,3 +115,26 @@ tray_menu() {
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
 }
+
+# A program folder of its own under the work folder, holding these tools of the build folder with the theme and
+# icons, and the per-user install step run from it. Prints nothing; sets $program.
+stage_program() {
+    local from=$1 tool; shift
+    program=$work/program
+    mkdir -p "$program"
+    for tool in "$@"; do cp "$from/$tool" "$program/" || fail "no $tool in $from"; done
+    cp -r "$from/skin" "$program/"
+    if [ -d "$from/icon" ]; then cp -r "$from/icon" "$program/"; fi
+    "$program/orvanta-install" "$program" || fail "install"
+}
+# The first logon: the logon tool runs the setup tool for a new master key, then takes the key.
+first_logon_through_unlocker() {
+    local key=$1 unlocker
+    "$program/Unlocker" &
+    unlocker=$!
+    window "Orvanta Create Master key" >/dev/null
+    xdotool type --delay 30 "$key"; xdotool key Tab; xdotool type --delay 30 "$key"; xdotool key Return
+    window "Orvanta Logon" >/dev/null
+    xdotool type --delay 30 "$key"; xdotool key Return
+    wait "$unlocker" || fail "the logon tool failed"
+}
