@@ -126,6 +126,13 @@ async function fillFrame(tab, frameId, frameUrl, site, { quietWithoutAccess }) {
     if (quietWithoutAccess) showNote(`press Alt+Shift+L to fill the login of ${site}`, tab.id, "…");
     return;
   }
+  // Values leave the vault (and a logged-off user is asked to log on) only for a frame this extension may fill:
+  // a tab it opened itself is out of reach until a user action grants it.
+  if (!(await canScript(tab.id, frameId))) {
+    showNote(`press Alt+Shift+L to fill the login of ${site}`, tab.id, "…");
+    arm(tab.id, site, false);
+    return;
+  }
   const release = { type: "release", window: tab.windowId, site, address: frameUrl };
   if (frameId !== 0 && tab.url) release.top = tab.url;
   const reply = await HostPort.send(release);
@@ -165,6 +172,15 @@ async function fillFrame(tab, frameId, frameUrl, site, { quietWithoutAccess }) {
   }
   armed.delete(tab.id);
   showNote(outcome.filled ? "" : `no login form for ${site}`, tab.id, outcome.filled ? "" : "–");
+}
+
+async function canScript(tabId, frameId) {
+  try {
+    await api.scripting.executeScript({ target: { tabId, frameIds: [frameId] }, func: () => true });
+    return true;
+  } catch (problem) {
+    return false;
+  }
 }
 
 api.commands.onCommand.addListener(async (command, tab) => {

@@ -180,9 +180,21 @@ step "the added site was in the next menu"
 # No sites: a new window gets a button of its own, whose menu is empty and opens nothing.
 "$favorites_tool" clear || fail "deleting the sites"
 [ -z "$(ls -A "$shortcuts")" ] || fail "shortcut files left after deleting the sites"
-before=$(replies opened)
-xdotool key --clearmodifiers ctrl+n
-await 30 has_replies opened $((before + 1)) || fail "the host never opened a button for the new window"
+# The new tab of the last choice may still hold the keyboard, or no window at all after the menu closed: give
+# the browser window the focus before each try.
+new_window() {
+    local before win tries
+    before=$(replies opened)
+    for tries in 1 2 3; do
+        win=$(browser_window)
+        xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" 2>/dev/null || true
+        xdotool key --window "$win" --clearmodifiers ctrl+n 2>/dev/null || xdotool key --clearmodifiers ctrl+n
+        await 10 has_replies opened $((before + 1)) && return 0
+    done
+    return 1
+}
+windows_before=$(xdotool search --onlyvisible --class "$window_class" 2>/dev/null | wc -l)
+new_window || fail "the host never opened a button for the new window ($windows_before browser windows before, $(xdotool search --onlyvisible --class "$window_class" 2>/dev/null | wc -l) after; focus on $(xdotool getwindowfocus getwindowname 2>/dev/null))"
 step "button opened for the second window"
 show_menu || fail "the empty menu did not show"
 [ -n "$shots" ] && import -window root "$shots/$browser-empty-menu.png"
