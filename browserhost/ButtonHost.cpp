@@ -221,10 +221,9 @@ std::string ButtonHost::Click(const Request& request)
         return ReplyFor(request);
     // The shortcut's address is the stored one plus "?" and the name's checksum: the checksum tells which site
     // it is, and the browser gets the stored address itself (the "?" would corrupt an address with a query).
-    VaultSites sites;
     std::string whyNot;
-    if (sites.Load(whyNot)) {
-        if (const auto site = sites.FromShortcutAddress(chosen))
+    if (sites_.Load(whyNot)) {
+        if (const auto site = sites_.FromShortcutAddress(chosen))
             return ClickReply(request.window, site->second, site->first);
     }
     return ClickReply(request.window, chosen, {});
@@ -232,11 +231,10 @@ std::string ButtonHost::Click(const Request& request)
 
 std::string ButtonHost::Fill(const Request& request)
 {
-    VaultSites sites;
     std::string whyNot;
-    if (!sites.Load(whyNot))
+    if (!sites_.Load(whyNot))
         return ErrorReply(error::kNoVault, "The vault cannot be read: " + whyNot, request.window);
-    const std::vector<std::u16string> names = sites.Matching(request.address);
+    const std::vector<std::u16string> names = sites_.Matching(request.address);
     if (names.empty())
         return FillReply(request.window, fill::kNoMatch);
     if (names.size() == 1)
@@ -265,11 +263,10 @@ bool ButtonHost::Confirm(const std::u16string& text)
 
 std::string ButtonHost::Release(const Request& request)
 {
-    VaultSites sites;
     std::string whyNot;
-    if (!sites.Load(whyNot))
+    if (!sites_.Load(whyNot))
         return ErrorReply(error::kNoVault, "The vault cannot be read: " + whyNot, request.window);
-    const auto stored = sites.AddressOf(request.site);
+    const auto stored = sites_.AddressOf(request.site);
     if (!stored)
         return ErrorReply(error::kUnknownSite, "The vault holds no site of that name.", request.window);
     // Checked again here: the extension's word that the frame belongs to the site is not taken.
@@ -310,7 +307,7 @@ std::string ButtonHost::Release(const Request& request)
         return ErrorReply(error::kLoggedOff, "Nobody is logged on: the logon did not succeed.", request.window);
     std::u16string autoSend;
     std::vector<Field> fields;
-    if (!sites.Fields(request.site, autoSend, fields)) {
+    if (!sites_.Fields(request.site, autoSend, fields)) {
         if (!SessionKeyMapping::IsLoggedOn())
             return ErrorReply(error::kLoggedOff, "Nobody is logged on.", request.window);
         return ErrorReply(error::kFailed, "The stored login cannot be read.", request.window);

@@ -12,6 +12,7 @@
 
 #include "browserhost/BrowserFrame.h"
 #include "browserhost/HostMessage.h"
+#include "browserhost/VaultSites.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/WindowLayer.h"
 #include "platform/com/CommandTarget.h"
@@ -65,6 +66,7 @@ private:
     static void Retire(Button& button);
 
     BrowserFrame& frameWindow_;
+    VaultSites sites_; // kept between requests, read again when the vault changes
     platform::WindowHandle frame_;
     bool canShowMenus_;
     std::string loggable_;

@@ -12,25 +12,45 @@
 
 namespace browserhost {
 
+void VaultSites::Forget()
+{
+    table_.reset();
+    sites_.clear();
+    parsed_.clear();
+    identity_.reset();
+}
+
 bool VaultSites::Load(std::string& whyNot)
 {
-    sites_.clear();
-    table_.reset();
     std::u16string path;
-    if (!VaultPaths::GetDatabasePath(path) || platform::KindOf(path) == platform::PathKind::Missing)
+    if (!VaultPaths::GetDatabasePath(path)) {
+        Forget();
         return true;
+    }
+    const auto identity = platform::FileIdentity(path);
+    if (!identity) {
+        Forget();
+        return true;
+    }
     try {
+        if (table_ && identity == identity_ && table_->DataVersion() == dataVersion_)
+            return true;
+        Forget();
         table_.emplace();
         table_->Open();
+        // Asked before the rows are read: a change committed while they are read shows at the next request.
+        dataVersion_ = table_->DataVersion();
         // An empty shortcut root: the host reads the table and leaves the shortcut files to the other tools.
         table_->Load(std::u16string());
         std::u16string name;
         std::u16string url;
-        for (int i = 0; table_->GetSite(i, name, url); ++i)
+        for (int i = 0; table_->GetSite(i, name, url); ++i) {
+            parsed_.push_back(ParseWebAddress(url));
             sites_.emplace_back(name, url);
+        }
+        identity_ = identity;
     } catch (const std::exception& problem) {
-        table_.reset();
-        sites_.clear();
+        Forget();
         whyNot = problem.what();
         return false;
     }
@@ -49,12 +69,8 @@ VaultSites::FromShortcutAddress(const std::u16string& address) const
 
 std::vector<std::u16string> VaultSites::Matching(const std::u16string& pageAddress) const
 {
-    std::vector<std::u16string> addresses;
-    addresses.reserve(sites_.size());
-    for (const auto& site : sites_)
-        addresses.push_back(site.second);
     std::vector<std::u16string> names;
-    for (const std::size_t index : RankSiteMatches(addresses, pageAddress))
+    for (const std::size_t index : RankParsedSiteMatches(parsed_, pageAddress))
         names.push_back(sites_[index].first);
     return names;
 }

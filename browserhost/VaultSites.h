@@ -1,21 +1,23 @@
 #pragma once
 // The stored sites as the host reads them for filling: names and addresses from the plain columns of the vault,
-// read afresh for every request (the other tools change them at any time); values decrypted only for the one
-// site that is released, and only while someone is logged on.
+// kept between requests and read again once the vault has changed (the other tools change it at any time);
+// values decrypted only for the one site that is released, and only while someone is logged on.
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "browserhost/HostMessage.h"
+#include "core/SiteAddress.h"
 #include "core/SiteTable.h"
 
 namespace browserhost {
 
 class VaultSites {
 public:
-    // Reads every site's name and address. A vault that does not exist yet holds no sites (and is not created
-    // here); false, with the reason, when it cannot be read.
+    // Brings the names and addresses up to date: read again when another file is at the vault's path or any
+    // program has committed a change to it since the last read, else kept. A vault that does not exist yet
+    // holds no sites (and is not created here); false, with the reason, when it cannot be read.
     bool Load(std::string& whyNot);
 
     // The site a shortcut's address names: the stored address followed by "?" and the name's checksum.
@@ -35,8 +37,13 @@ public:
     std::size_t Count() const { return sites_.size(); }
 
 private:
+    void Forget();
+
     std::optional<SiteTable> table_;
     std::vector<std::pair<std::u16string, std::u16string>> sites_; // name, address; in the table's name order
+    std::vector<std::optional<WebAddress>> parsed_;                // each address parsed once, as in sites_
+    std::optional<std::string> identity_;                          // the file the rows were read from
+    int dataVersion_ = 0;                                          // its data version before they were read
 };
 
 } // namespace browserhost

@@ -217,13 +217,23 @@ std::optional<SiteMatch> MatchSiteAddress(const WebAddress& stored, const WebAdd
 std::vector<std::size_t> RankSiteMatches(const std::vector<std::u16string>& storedAddresses,
                                          std::u16string_view pageAddress)
 {
+    std::vector<std::optional<WebAddress>> parsed;
+    parsed.reserve(storedAddresses.size());
+    for (const auto& address : storedAddresses)
+        parsed.push_back(ParseWebAddress(address));
+    return RankParsedSiteMatches(parsed, pageAddress);
+}
+
+std::vector<std::size_t> RankParsedSiteMatches(const std::vector<std::optional<WebAddress>>& storedAddresses,
+                                               std::u16string_view pageAddress)
+{
     std::vector<std::size_t> ranked;
     const auto page = ParseWebAddress(pageAddress);
     if (!page)
         return ranked;
     std::vector<std::pair<std::size_t, SiteMatch>> matches;
     for (std::size_t i = 0; i < storedAddresses.size(); ++i) {
-        const auto stored = ParseWebAddress(storedAddresses[i]);
+        const auto& stored = storedAddresses[i];
         if (!stored)
             continue;
         if (const auto match = MatchSiteAddress(*stored, *page))

@@ -42,3 +42,6 @@ std::optional<SiteMatch> MatchSiteAddress(const WebAddress& stored, const WebAdd
 // Empty when the page's address is not an http or https address.
 std::vector<std::size_t> RankSiteMatches(const std::vector<std::u16string>& storedAddresses,
                                          std::u16string_view pageAddress);
+// The same over addresses parsed once by the caller (nullopt: an address that never matches).
+std::vector<std::size_t> RankParsedSiteMatches(const std::vector<std::optional<WebAddress>>& storedAddresses,
+                                               std::u16string_view pageAddress);

@@ -212,6 +212,11 @@ void SiteTable::EndReading()
     readKey_.reset();
 }
 
+int SiteTable::DataVersion()
+{
+    return db_.QueryInt("PRAGMA data_version");
+}
+
 bool SiteTable::DecryptEntry(const SiteEntry& entry, ChainBuffer& plain, std::size_t& length) const
 {
     if (reading_ && !readKey_)

@@ -92,6 +92,10 @@ public:
     void BeginReading();
     void EndReading();
 
+    // A number that changes whenever any connection (another program's included) has committed a change to the
+    // file since this one last asked; a reader that keeps its rows compares it to know when to load again.
+    int DataVersion();
+
 private:
     // Fills the cache; answers each row's (name, address) in row order for the shortcut mirror.
     std::vector<std::pair<std::u16string, std::u16string>> ReadRows(const std::u16string& favoritesRoot);

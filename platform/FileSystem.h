@@ -24,6 +24,10 @@ std::optional<std::vector<std::u16string>> ListFolder(const std::u16string& fold
 // two seconds) that a further change might not move the time, which the file system keeps coarsely.
 std::optional<std::string> SettledFolderStamp(const std::u16string& folder);
 
+// A text naming the file itself (its device and inode), the same as long as the path leads to that file: another
+// file put in its place gives another text. nullopt when nothing is at the path.
+std::optional<std::string> FileIdentity(const std::u16string& path);
+
 // Removes the file, link or empty folder at the path; true when nothing is there afterwards (a missing path
 // included).
 [[nodiscard]] bool RemovePath(const std::u16string& path);

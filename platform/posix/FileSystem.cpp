@@ -35,6 +35,14 @@ PathKind KindOf(const std::u16string& path)
     return S_ISREG(info.st_mode) ? PathKind::File : PathKind::Other;
 }
 
+std::optional<std::string> FileIdentity(const std::u16string& path)
+{
+    struct stat info {};
+    if (::stat(ToNative(path).c_str(), &info) != 0)
+        return std::nullopt;
+    return std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino);
+}
+
 std::size_t MaxFileNameBytes()
 {
     return NAME_MAX;

@@ -26,6 +26,7 @@
 #include "core/FieldList.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
+#include "core/VaultPaths.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "tests/helpers/TempHome.h"
@@ -87,6 +88,71 @@ HostRun RunWithInput(const std::vector<std::string>& argv, const std::string& in
         ::waitpid(pid, &run.status, 0);
     return run;
 }
+
+// A host that stays up between messages, as a browser keeps it: one frame at a time, each reply awaited before the
+// next frame is sent.
+class LiveHost {
+public:
+    explicit LiveHost(const std::vector<std::string>& argv)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
+            std::abort();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        std::vector<char*> args;
+        for (const auto& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+    }
+    ~LiveHost() { Finish(); }
+    LiveHost(const LiveHost&) = delete;
+    LiveHost& operator=(const LiveHost&) = delete;
+
+    // The reply to one message; empty when none came.
+    std::string Ask(const std::string& message)
+    {
+        const std::string frame = EncodeFrame(message);
+        std::string reply;
+        if (::write(in_, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()) ||
+            replies_.Next(reply) != browserhost::FrameReader::Result::Frame)
+            return {};
+        return reply;
+    }
+
+    // Ends the stream; the host's exit status once it has ended with it (and read nothing more).
+    int Finish()
+    {
+        if (pid_ < 0)
+            return status_;
+        ::close(in_);
+        std::string rest;
+        if (replies_.Next(rest) != browserhost::FrameReader::Result::End)
+            ADD_FAILURE() << "the host wrote past its last reply";
+        ::close(out_);
+        ::waitpid(pid_, &status_, 0);
+        pid_ = -1;
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    int status_ = -1;
+    browserhost::FrameReader replies_{
+        [this](char* buffer, std::size_t size) { return static_cast<long>(::read(out_, buffer, size)); }};
+};
 
 std::string Frames(const std::vector<std::string>& messages)
 {
@@ -203,36 +269,12 @@ TEST_F(ProtocolTest, RepliesFrameByFrame)
 
 TEST_F(ProtocolTest, AnswersWhileTheStreamStaysOpenAndEndsWithIt)
 {
-    // As a browser does: one frame at a time, each reply awaited before the next frame is sent.
-    int toChild[2];
-    int fromChild[2];
-    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    char* args[] = {const_cast<char*>(kHost.c_str()), const_cast<char*>(kChromiumCaller.c_str()), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, args[0], &actions, nullptr, args, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    browserhost::FrameReader replies(
-        [fd = fromChild[0]](char* buffer, std::size_t size) { return static_cast<long>(::read(fd, buffer, size)); });
+    LiveHost host({kHost, kChromiumCaller});
     for (int window : {5, 6}) {
-        const std::string frame = EncodeFrame(R"({"type":"close","window":)" + std::to_string(window) + "}");
-        ASSERT_EQ(::write(toChild[1], frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
-        std::string reply;
-        ASSERT_EQ(replies.Next(reply), browserhost::FrameReader::Result::Frame);
-        EXPECT_EQ(reply, kUnknownWindow + R"("window":)" + std::to_string(window) + "}");
+        EXPECT_EQ(host.Ask(R"({"type":"close","window":)" + std::to_string(window) + "}"),
+                  kUnknownWindow + R"("window":)" + std::to_string(window) + "}");
     }
-    ::close(toChild[1]);
-    std::string rest;
-    EXPECT_EQ(replies.Next(rest), browserhost::FrameReader::Result::End);
-    ::close(fromChild[0]);
-    int status = -1;
-    ::waitpid(pid, &status, 0);
+    const int status = host.Finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
@@ -508,6 +550,52 @@ TEST_F(FillProtocolTest, FillAndReleaseAnswerFrameByFrame)
     EXPECT_NE(written.find(R"j("value":"(5 characters)")j"), std::string::npos) << written;
     for (const char* secret : {"alice", "s3cret", "hunter2", "bob"})
         EXPECT_EQ(written.find(secret), std::string::npos) << secret;
+}
+
+// The host keeps what it read of the vault between messages and reads it again once another program has changed
+// it: a site added, a value changed, the whole file put back from elsewhere. Its open vault never holds the other
+// programs up (they would fail with "database is locked").
+TEST_F(FillProtocolTest, AnswersFollowTheVaultAsOtherProgramsChangeIt)
+{
+    LiveHost host({kHost, kChromiumCaller});
+    const std::string fillShop = R"({"type":"fill","window":3,"address":"https://shop.example/cart"})";
+    const std::string shopFound = R"({"result":"site","site":"Shop","type":"fill","window":3})";
+    const std::string noMatch = R"({"result":"no-match","type":"fill","window":3})";
+    auto shopValues = [](const std::string& password) {
+        return R"({"autoSend":"0","fields":[{"name":"login","type":"text","value":"carol"},)"
+               R"({"name":"pw","type":"password","value":")" +
+               password + R"("}],"site":"Shop","type":"values","window":3})";
+    };
+    EXPECT_EQ(host.Ask(fillShop), noMatch);
+    std::u16string vaultPath;
+    ASSERT_TRUE(VaultPaths::GetDatabasePath(vaultPath));
+    const std::string vault = platform::ToAnsi(vaultPath);
+    const std::string before = testing_support::ReadFile(vault);
+    {
+        SiteTable table;
+        table.Open();
+        table.Load(u"");
+        ASSERT_TRUE(table.InsertEntry(u"Shop", u"https://shop.example/", u"0",
+                                      FieldList{u"text", u"login", u"carol", u"password", u"pw", u"first"}));
+    }
+    EXPECT_EQ(host.Ask(fillShop), shopFound);
+    EXPECT_EQ(host.Ask(Release("Shop", "https://shop.example/cart")), shopValues("first"));
+    {
+        SiteTable table;
+        table.Open();
+        table.Load(u"");
+        ASSERT_TRUE(table.UpdateCredentials(u"Shop", u"carol", u"second"));
+    }
+    EXPECT_EQ(host.Ask(Release("Shop", "https://shop.example/cart")), shopValues("second"));
+    // Another file in the vault's place: the one without the shop.
+    const std::string replacement = vault + ".new";
+    testing_support::WriteFile(replacement, before);
+    ASSERT_EQ(std::rename(replacement.c_str(), vault.c_str()), 0);
+    EXPECT_EQ(host.Ask(fillShop), noMatch);
+    EXPECT_EQ(host.Ask(R"({"type":"fill","window":3,"address":"https://bank.example/login"})"),
+              R"({"result":"site","site":"Bank","type":"fill","window":3})");
+    const int status = host.Finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(FillProtocolTest, OnlyOurExtensionsAreAnswered)
