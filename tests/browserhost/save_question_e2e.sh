@@ -6,7 +6,8 @@
 #   - A new login: the question shows on top with the focus; Return saves it under the proposed name, and
 #     `orvanta show` lists the submitted values; its shortcut file is written. The same login again: no question.
 #   - A name that exists gets " (2)"; a name typed in the Name box is the one stored.
-#   - Another password for a stored user: the update question; Return updates, Escape leaves it.
+#   - Another password for a stored user: the update question; Return updates, Escape leaves it; a password the
+#     update cannot reach is reported, not passed for changed. User info, query and fragment are not stored.
 #   - Alt+N (Never for this site): the origin goes on the never list and is not asked again; Escape: nothing.
 #   - Logged off: the logon tool first, then the question, then saved.
 # Usage: save_question_e2e.sh <program folder> <site_favorites> <block_holder> [folder for screenshots]
@@ -107,7 +108,8 @@ expect "$(saved saved 'new.example (2)')"
 [ "$(show 'new.example (2)')" = "url: https://new.example/ user: bob password: bobs pw " ] ||
     fail_save "stored: $(show 'new.example (2)')"
 
-save 'https://www.typed.example/in' carol 'carols pw'
+# The browser may report user info in an address: it is not stored, nor are the query and the fragment.
+save 'https://carol:hunter9@www.typed.example/in?q=1#x' carol 'carols pw'
 question "a name typed"
 xdotool key ctrl+a
 xdotool type --delay 20 'My Mail'
@@ -128,6 +130,14 @@ xdotool key Return
 expect "$(saved updated new.example)"
 [ "$(show new.example)" = "url: https://new.example/login user: alice password: second pw " ] ||
     fail_save "not updated: $(show new.example)"
+
+# A stored password after the first three fields is beyond what the update reaches: said, not passed for done.
+"$favorites_tool" add-login Far 'https://far.example/' 0 text user grace select realm staff number pin 42 \
+    password pass 'graces pw' || fail_save "storing Far"
+save 'https://far.example/' grace 'graces new pw'
+question "a password the update cannot reach"
+xdotool key Return
+expect '{"error":"failed","message":"The password of the site could not be changed.","type":"error","window":7}'
 
 save 'https://nope.example:8443/' dave 'daves pw'
 question "a site to be left alone"
@@ -157,7 +167,8 @@ expect "$(saved saved after.example)"
 
 exec 5>&-
 # No value sent reaches the log.
-for value in 'first pw' 'second pw' 'bobs pw' 'carols pw' 'daves pw' 'erins pw' 'franks pw' t0k; do
+for value in 'first pw' 'second pw' 'bobs pw' 'carols pw' 'daves pw' 'erins pw' 'franks pw' 'graces new pw' t0k \
+    hunter9; do
     grep -q "$value" "$ORVANTA_HOST_LOG" && fail_save "the log shows a value"
 done
 echo "save question: all steps passed"
