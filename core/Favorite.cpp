@@ -61,8 +61,13 @@ ShortcutWrite WriteShortcut(const std::u16string& path, const std::u16string& ur
     }
     if (platform::FileHoldsExactly(path, bytes))
         return ShortcutWrite::Written;
-    RemoveFileIfPresent(path);
+    // A plain file is written in place: another program of the suite may be writing the same shortcut at this
+    // moment (two tools loading the vault at once), and a file removed from under it would fail its write. What
+    // the write refuses (a link, a FIFO, a hard-linked file) is removed first.
     if (platform::WriteFileNoFollow(path, bytes))
+        return ShortcutWrite::Written;
+    RemoveFileIfPresent(path);
+    if (platform::WriteFileNoFollow(path, bytes) || platform::FileHoldsExactly(path, bytes))
         return ShortcutWrite::Written;
     // A full disk leaves a file made but not written: an empty or cut shortcut is worse than none.
     RemoveFileIfPresent(path);
