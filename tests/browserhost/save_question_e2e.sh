@@ -7,7 +7,7 @@
 #     `orvanta show` lists the submitted values; its shortcut file is written. The same login again: no question.
 #   - A name that exists gets " (2)"; a name typed in the Name box is the one stored.
 #   - Another password for a stored user: the update question; Return updates, Escape leaves it; a password the
-#     update cannot reach is reported, not passed for changed. User info, query and fragment are not stored.
+#     update cannot reach (or a field it would overwrite) is reported without a question. User info, query and fragment are not stored.
 #   - Alt+N (Never for this site): the origin goes on the never list and is not asked again; Escape: nothing.
 #   - Logged off: the logon tool first, then the question, then saved.
 # Usage: save_question_e2e.sh <program folder> <site_favorites> <block_holder> [folder for screenshots]
@@ -131,13 +131,12 @@ expect "$(saved updated new.example)"
 [ "$(show new.example)" = "url: https://new.example/login user: alice password: second pw " ] ||
     fail_save "not updated: $(show new.example)"
 
-# A stored password after the first three fields is beyond what the update reaches: said, not passed for done.
+# A stored password after the first three fields is beyond what the update reaches: said, and nobody asked.
 "$favorites_tool" add-login Far 'https://far.example/' 0 text user grace select realm staff number pin 42 \
     password pass 'graces pw' || fail_save "storing Far"
 save 'https://far.example/' grace 'graces new pw'
-question "a password the update cannot reach"
-xdotool key Return
-expect '{"error":"failed","message":"The password of the site could not be changed.","type":"error","window":7}'
+expect '{"error":"failed","message":"The stored login has more fields than a password change here can keep: change it in the editor.","type":"error","window":7}'
+no_question || fail_save "a question for a change that cannot be made"
 
 save 'https://nope.example:8443/' dave 'daves pw'
 question "a site to be left alone"
