@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Saving a login the user submits, in a real browser under Xvfb, end to end: the suite installed for a throwaway
+# user, a stand-in tray agent holding the session block, a master key, an empty vault, a small login site on
+# 127.0.0.1 (each port its own origin) and the extension side-loaded into a throwaway profile.
+#   - Saving is off until the user ticks "Offer to save logins" in the button's context menu (reached by keyboard)
+#     and allows the browser's request for access to web pages (answered by keyboard too).
+#   - A login submitted on a new site brings up the host's question; Save stores it (the command-line tool shows
+#     the submitted values), and the button's menu then opens the site in a new tab that is filled at once (the
+#     access now granted), and sent by the user it asks nothing (the values are the stored ones).
+#   - Another password for the same user name asks to update; so does a password change form, with the new one.
+#   - "Never for this site" is remembered: the next login there asks nothing, and `orvanta never ls` lists it.
+#   - A two-page login (user name, then password) is saved as one site.
+#   - Logged off, the logon tool comes first, then the question.
+#   - The choice survives a browser restart; unticked, a submitted login goes nowhere.
+# Usage: save_e2e.sh chromium|firefox <program folder> <site_favorites> <block_holder> [folder for screenshots]
+set -euo pipefail
+browser=$1 bin=$2 favorites_tool=$3 holder=$4 shots=${5:-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../helpers/xvfb_session.sh
+source "$here/../helpers/xvfb_session.sh"
+# shellcheck source=../helpers/browser_session.sh
+source "$here/../helpers/browser_session.sh"
+export XDG_CACHE_HOME=$work/cache LC_ALL=C.UTF-8
+mkdir -p "$XDG_CACHE_HOME"
+unset BROWSER XDG_CURRENT_DESKTOP DESKTOP_SESSION
+
+started=$(date +%s.%N)
+step() { awk -v a="$started" -v b="$(date +%s.%N)" -v m="$*" 'BEGIN { printf "[%5.1fs] %s\n", b - a, m }'; }
+log=$work/browser.log
+export ORVANTA_HOST_LOG=$work/host.log
+site_log=$work/site.log
+touch "$site_log"
+fail_with=fail_save
+fail_save() {
+    { echo "--- site log"; cat "$site_log"; } >&2
+    [ -f "$ORVANTA_HOST_LOG" ] && { echo "--- host log"; cat "$ORVANTA_HOST_LOG"; } >&2
+    { echo "--- browser log (tail)"; grep -av 'dbus\|^$' "$log" | tail -n 20; } >&2 || true
+    fail "($browser) $*"
+}
+
+"$bin/orvanta-install" "$bin" >/dev/null || fail_save "install"
+"$holder" hold "$work/holder-ready" &
+pids+=($!)
+await test -s "$work/holder-ready" || fail_save "no session block"
+key='Save test master key 9'
+"$favorites_tool" setkey "$key" || fail_save "setting the master key"
+cli=$bin/orvanta
+
+python3 "$here/login_server.py" "$site_log" "$work/ports" 5 &
+pids+=($!)
+await test -s "$work/ports" || fail_save "the login site did not start"
+read -r A B C D E <"$work/ports"
+
+start_display
+chromium_flags=(--disable-features=AutofillServerCommunication,PasswordManagerOnboarding,HttpsUpgrades
+    --disable-save-password-bubble)
+firefox_prefs='user_pref("signon.rememberSignons", false);
+user_pref("network.proxy.type", 0);
+user_pref("dom.security.https_first", false);
+user_pref("dom.security.https_first_schemeless", false);'
+start_browser "$browser" "$bin" "$log"
+step "started $browser"
+long_await has_reply '{"type":"opened"' || fail_save "the host never opened a button"
+await test -n "$(browser_window)" || fail_save "no $browser window"
+
+# The browser's own pop-ups (menus, panels, its permission prompt) are windows of its class.
+popups() { xdotool search --onlyvisible --class "$window_class" 2>/dev/null | wc -l; }
+more_popups() { [ "$(popups)" -gt "$1" ]; }
+# Presses the keys, then awaits one more window of the browser than before.
+keys_for_popup() {
+    local before
+    before=$(popups)
+    xdotool key --clearmodifiers "$@"
+    short_await more_popups "$before" || fail_save "nothing opened at $*"
+}
+# Ticks or unticks "Offer to save logins" in the button's context menu, by keyboard: the button sits in the
+# browser's extensions menu, whose entry for the extension has its own context menu.
+toggle_saving() {
+    keys Escape
+    case $browser in
+    chromium)
+        # The toolbar (Alt+Shift+T: reload, site information, address, bookmark star, extensions), the
+        # extensions menu (close, the extension, pin, more), the extension's menu: "O" takes the only item so
+        # named that can be chosen ("Offer to save logins"; the extension's name above it is only a heading).
+        keys alt+shift+t
+        xdotool key Tab Tab Tab Tab
+        keys_for_popup Return
+        xdotool key Tab Tab Tab
+        keys_for_popup Return
+        xdotool key o
+        ;;
+    firefox)
+        # The extensions button after the address field's group, its panel, the extension's context menu.
+        keys ctrl+l
+        xdotool key Tab Right
+        keys_for_popup Return
+        keys_for_popup shift+F10
+        xdotool key Down Return
+        ;;
+    esac
+}
+# The browser's request for access to all web pages, allowed by keyboard (Chromium's dialog starts on Deny).
+allow_access() {
+    local before=$1
+    short_await more_popups "$before" || fail_save "the browser did not ask for access to web pages"
+    shot "$browser-save-permission.png"
+    case $browser in
+    chromium) xdotool key Tab Return ;;
+    firefox) xdotool key alt+a ;;
+    esac
+}
+# Types into the fields of the page just loaded, from its first one, and sends the form with Return.
+fill_in() {
+    local i
+    keys Tab
+    for ((i = 1; i <= $#; i++)); do
+        [ "$i" -eq 1 ] || xdotool key Tab
+        xdotool type --delay 20 "${!i}"
+    done
+    xdotool key Return
+}
+# The host's replies to save messages with this result, at least N of them.
+saved_replies() {
+    grep 'quickpick-host: reply {' "$ORVANTA_HOST_LOG" | grep '"type":"saved"' | grep -c "\"result\":\"$1\""
+}
+saved_reply() { [ "$(saved_replies "$1" || true)" -ge "${2:-1}" ]; }
+question_window() { xdotool search --onlyvisible --classname quickpick-host 2>/dev/null | head -n 1; }
+have_question() { [ -n "$(question_window)" ]; }
+show() { "$cli" show "$1" --show-password 2>&1; }
+
+# 1. Turned on, by keyboard; the browser asks for access to web pages, and the user allows it.
+before=$(popups)
+toggle_saving
+allow_access "$before"
+step "saving turned on"
+
+# 2. A login on a new site: the host's question, Save; the command-line tool shows the values.
+open_tab "http://127.0.0.1:$A/account" "$A /account"
+fill_in 'newcomer' 'first pw 1'
+long_await has "POST $A /account login=newcomer&secret=first+pw+1&signin=1" || fail_save "the login was not sent"
+long_await have_question || fail_save "no question for a new site"
+window '^Orvanta$' "$browser-save-question.png" >/dev/null
+answer_question Return
+long_await saved_reply saved || fail_save "Save did not save"
+site=$(grep '"result":"saved"' "$ORVANTA_HOST_LOG" | grep -o '"site":"[^"]*"' | head -n 1 | cut -d'"' -f4)
+[ "$site" = 127.0.0.1 ] || fail_save "the site was saved as '$site'"
+shown=$(show 127.0.0.1)
+for line in "url: http://127.0.0.1:$A/account" 'user: newcomer' 'password: first pw 1'; do
+    grep -qxF -- "$line" <<<"$shown" || fail_save "orvanta show lacks '$line': $shown"
+done
+step "the new site was saved"
+
+# 3. The button's menu opens the saved site in a new tab, filled at once with the access granted; sent by the
+#    user, the same values ask nothing.
+seen_password=$(count "SEEN $A /account secret=first pw 1" "$site_log")
+seen_user=$(count "SEEN $A /account login=newcomer" "$site_log")
+press_until alt+shift+u have_menu || fail_save "the menu did not show"
+xdotool key --clearmodifiers Down Return
+long_await has "SEEN $A /account secret=first pw 1" $((seen_password + 1)) ||
+    fail_save "the site was not filled at once"
+has "SEEN $A /account login=newcomer" $((seen_user + 1)) || fail_save "the user name was not filled"
+keys Return
+long_await has "POST $A /account login=newcomer&secret=first+pw+1&signin=1" 2 ||
+    fail_save "the filled login was not sent"
+long_await saved_reply unchanged || fail_save "the same values were not seen as stored"
+have_question && fail_save "a question for the stored values"
+step "the saved site was filled back and sent without a question"
+
+# 4. Another password for the same user: Update. A password change form: Update with the new password.
+open_tab "http://127.0.0.1:$A/account" "$A /account"
+fill_in 'newcomer' 'second pw 2'
+long_await have_question || fail_save "no question for a changed password"
+window '^Orvanta$' "$browser-save-update.png" >/dev/null
+answer_question Return
+long_await saved_reply updated || fail_save "Update did not update"
+grep -qxF 'password: second pw 2' <<<"$(show 127.0.0.1)" || fail_save "the password was not updated"
+open_tab "http://127.0.0.1:$A/change" "$A /change"
+fill_in 'second pw 2' 'third pw 3' 'third pw 3'
+long_await have_question || fail_save "no question for a password change"
+answer_question Return
+long_await saved_reply updated 2 || fail_save "the password change did not update"
+grep -qxF 'password: third pw 3' <<<"$(show 127.0.0.1)" || fail_save "the new password was not stored"
+step "a changed password and a password change updated the site"
+
+# 5. Never for this site: remembered; the next login there asks nothing.
+open_tab "http://127.0.0.1:$B/account" "$B /account"
+fill_in 'someone' 'never pw'
+long_await have_question || fail_save "no question on the second site"
+answer_question alt+n
+long_await saved_reply never || fail_save "Never for this site was not taken"
+"$cli" never ls | grep -qxF "http://127.0.0.1:$B" || fail_save "orvanta never ls: $("$cli" never ls 2>&1)"
+open_tab "http://127.0.0.1:$B/account" "$B /account"
+fill_in 'someone' 'never pw again'
+long_await saved_reply blocked || fail_save "a site on the never list was not refused"
+have_question && fail_save "a question for a site on the never list"
+step "Never for this site was remembered"
+
+# 6. A two-page login is one site.
+open_tab "http://127.0.0.1:$C/step1" "$C /step1"
+fill_in 'stepper'
+long_await has "LOADED $C /step2" || fail_save "the password page did not load"
+fill_in 'step pw'
+long_await have_question || fail_save "no question for a two-page login"
+answer_question Return
+long_await saved_reply saved 2 || fail_save "the two-page login was not saved"
+shown=$(show "$C")
+for line in 'user: stepper' 'password: step pw'; do
+    grep -qxF -- "$line" <<<"$shown" || fail_save "orvanta show of the two-page login lacks '$line': $shown"
+done
+step "the two-page login was saved as one site"
+
+# 7. Logged off: the logon tool, then the question.
+"$favorites_tool" logoff || fail_save "logging off"
+open_tab "http://127.0.0.1:$D/account" "$D /account"
+fill_in 'late' 'late pw'
+window "Orvanta Logon" "$browser-save-logon.png" >/dev/null
+xdotool type --delay 40 "$key"
+xdotool key Return
+long_await have_question || fail_save "no question after the logon"
+answer_question Return
+long_await saved_reply saved 3 || fail_save "no save after the logon"
+grep -qxF 'password: late pw' <<<"$(show "$D")" || fail_save "the login after the logon was not stored"
+step "the logon came first, then the save"
+
+# 8. The choice outlives a restart of the browser; unticked, a submitted login goes nowhere.
+stop_browser
+opened=$(replies '{"type":"opened"')
+start_browser "$browser" "$bin" "$log"
+long_await has_reply '{"type":"opened"' $((opened + 1)) || fail_save "the host never opened a button again"
+await test -n "$(browser_window)" || fail_save "no $browser window after the restart"
+open_tab "http://127.0.0.1:$E/account" "$E /account"
+fill_in 'after' 'restart pw'
+long_await have_question || fail_save "saving was off after a restart"
+answer_question Escape
+long_await saved_reply not-now || fail_save "Not now was not taken"
+keys ctrl+t
+toggle_saving
+open_tab "http://127.0.0.1:$E/account" "$E /account"
+before=$(replies '"type":"saved"')
+fill_in 'after' 'unticked pw'
+long_await has "POST $E /account login=after&secret=unticked+pw" || fail_save "the login was not sent"
+# A save message would come before the fill's, and the host answers in order.
+fills=$(replies '"type":"fill"')
+press_until alt+shift+l has_reply '"type":"fill"' $((fills + 1)) || fail_save "no answer to Fill login"
+[ "$(replies '"type":"saved"')" -eq "$before" ] || fail_save "a login was sent to the host with saving off"
+have_question && fail_save "a question with saving off"
+step "the choice outlived a restart, and unticked nothing was sent"
+
+for secret in 'first pw' 'second pw' 'third pw' 'never pw' 'step pw' 'late pw' 'restart pw' 'unticked pw'; do
+    grep -q -- "$secret" "$ORVANTA_HOST_LOG" && fail_save "the host's log holds a value ($secret)"
+done
+step "done"
+echo "$browser: saved, filled back, updated, never, two pages, after a logon, across a restart"
