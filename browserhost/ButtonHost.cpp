@@ -1,10 +1,16 @@
 #include "browserhost/ButtonHost.h"
 
+#include <algorithm>
+
 #include "browserhost/BrowserSite.h"
+#include "browserhost/CSaveLoginDlg.h"
 #include "browserhost/VaultSites.h"
 #include "core/EnsureLoggedOn.h"
+#include "core/NeverSaveList.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteAddress.h"
+#include "core/StorableText.h"
+#include "core/SubmittedLogin.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
 #include "platform/Secure.h"
@@ -114,7 +120,7 @@ bool ButtonHost::LoadButtonClass(std::string& reason)
 std::string ButtonHost::Handle(const std::string& frame)
 {
     loggable_.clear();
-    const ParsedMessage parsed = ParseMessage(frame);
+    ParsedMessage parsed = ParseMessage(frame);
     std::string reply;
     if (!parsed.request) {
         reply = ErrorReply(parsed.error, parsed.detail, parsed.window);
@@ -134,6 +140,9 @@ std::string ButtonHost::Handle(const std::string& frame)
             break;
         case Request::Type::Release:
             reply = Release(*parsed.request);
+            break;
+        case Request::Type::Save:
+            reply = Save(*parsed.request);
             break;
         }
     }
@@ -263,6 +272,23 @@ bool ButtonHost::Confirm(const std::u16string& text)
            platform::IDYES;
 }
 
+bool ButtonHost::EnsureLoggedOn(const Request& request, std::string& failure)
+{
+    bool loggedOn = SessionKeyMapping::IsLoggedOn();
+    if (!loggedOn) {
+        try {
+            loggedOn = LogOnIfNeeded();
+        } catch (const std::exception& problem) {
+            failure =
+                ErrorReply(error::kNoVault, std::string("The vault cannot be read: ") + problem.what(), request.window);
+            return false;
+        }
+    }
+    if (!loggedOn)
+        failure = ErrorReply(error::kLoggedOff, "Nobody is logged on: the logon did not succeed.", request.window);
+    return loggedOn;
+}
+
 std::string ButtonHost::Release(const Request& request)
 {
     VaultSites sites;
@@ -297,17 +323,8 @@ std::string ButtonHost::Release(const Request& request)
             return ErrorReply(error::kDeclined, "Not filled: the page is not encrypted.", request.window);
     }
 
-    bool loggedOn = SessionKeyMapping::IsLoggedOn();
-    if (!loggedOn) {
-        try {
-            loggedOn = LogOnIfNeeded();
-        } catch (const std::exception& problem) {
-            return ErrorReply(error::kNoVault, std::string("The vault cannot be read: ") + problem.what(),
-                              request.window);
-        }
-    }
-    if (!loggedOn)
-        return ErrorReply(error::kLoggedOff, "Nobody is logged on: the logon did not succeed.", request.window);
+    if (std::string failure; !EnsureLoggedOn(request, failure))
+        return failure;
     std::u16string autoSend;
     std::vector<Field> fields;
     if (!sites.Fields(request.site, autoSend, fields)) {
@@ -319,6 +336,116 @@ std::string ButtonHost::Release(const Request& request)
     for (auto& field : fields)
         SecureWipe(field.value);
     return reply;
+}
+
+namespace {
+
+// A submitted login and the decrypted lists it was compared with: wiped on every way out.
+struct SaveValues {
+    SubmittedForm& form;
+    SubmittedLogin login;
+    std::vector<StoredLogin> stored;
+    explicit SaveValues(SubmittedForm& submitted) : form(submitted) {}
+    ~SaveValues()
+    {
+        WipeSubmittedForm(form);
+        WipeSubmittedLogin(login);
+        for (StoredLogin& site : stored)
+            WipeFieldList(site.fields);
+    }
+    SaveValues(const SaveValues&) = delete;
+    SaveValues& operator=(const SaveValues&) = delete;
+};
+
+// The address a new site is stored under: the frame's own, without user info, query and fragment.
+std::u16string StoredAddress(const WebAddress& address)
+{
+    const bool defaultPort = address.port == (address.https ? 443 : 80);
+    return platform::FromAnsi((address.https ? "https://" : "http://") + address.host +
+                              (defaultPort ? "" : ":" + std::to_string(address.port)) + address.path);
+}
+
+} // namespace
+
+std::string ButtonHost::Save(Request& request)
+{
+    SaveValues values(request.form);
+    // The frame's own address decides everything: a form in a frame of another origin is saved under the frame's.
+    const auto frameAddress = ParseWebAddress(request.address);
+    if (!frameAddress)
+        return ErrorReply(error::kBadMessage, "The address is no http or https address.", request.window);
+    const std::string origin = frameAddress->Origin();
+    if (NeverSaveList::Contains(origin))
+        return SavedReply(request.window, save::kBlocked);
+    values.login = BuildSubmittedLogin(values.form);
+    WipeSubmittedForm(values.form);
+    // Known before anyone is asked to log on: a form without a password has nothing to save.
+    if (!values.login.hasPassword)
+        return SavedReply(request.window, save::kNoLogin);
+    if (auto fits = SiteTable::PlainValueOf(values.login.fields); fits) {
+        SecureWipe(*fits);
+    } else {
+        return ErrorReply(error::kFailed, "The form's fields are too long to be stored.", request.window);
+    }
+    if (std::string failure; !EnsureLoggedOn(request, failure))
+        return failure;
+
+    VaultSites sites;
+    std::string whyNot;
+    if (!sites.Load(whyNot))
+        return ErrorReply(error::kNoVault, "The vault cannot be read: " + whyNot, request.window);
+    for (const std::u16string& name : sites.Matching(request.address)) {
+        std::u16string autoSend;
+        if (auto list = sites.FieldsOf(name, autoSend))
+            values.stored.push_back({name, *sites.AddressOf(name), std::move(*list)});
+    }
+    const SaveDecision decision = DecideSave(values.login, request.address, values.stored);
+    switch (decision.kind) {
+    case SaveDecision::Kind::NoLogin:
+        return SavedReply(request.window, save::kNoLogin);
+    case SaveDecision::Kind::Unchanged:
+        return SavedReply(request.window, save::kUnchanged, decision.site);
+    case SaveDecision::Kind::New:
+    case SaveDecision::Kind::Update:
+        break;
+    }
+    if (!canShowMenus_)
+        return ErrorReply(error::kNoDisplay, "There is no display to ask on.", request.window);
+
+    if (decision.kind == SaveDecision::Kind::Update) {
+        CSaveLoginDlg question(decision.site);
+        if (question.DoModal() != ui::IDOK)
+            return SavedReply(request.window, save::kNotNow);
+        const auto stored = std::find_if(values.stored.begin(), values.stored.end(),
+                                         [&](const StoredLogin& site) { return site.name == decision.site; });
+        std::u16string userName = StoredUserName(stored->fields);
+        ScopedWipe<std::u16string> wipeUser(userName);
+        if (!sites.UpdatePassword(decision.site, userName, values.login.password))
+            return ErrorReply(error::kFailed, "The password of the site could not be changed.", request.window);
+        return SavedReply(request.window, save::kUpdated, decision.site);
+    }
+
+    const std::u16string host = platform::FromAnsi(frameAddress->host);
+    const std::u16string address = StoredAddress(*frameAddress);
+    // The name and the address are stored in the clear and go into the backup file: only storable text.
+    if (!IsStorableText(address))
+        return ErrorReply(error::kBadMessage, "The address cannot be stored.", request.window);
+    CSaveLoginDlg question(host, host, values.login.userName, address);
+    const int answer = question.DoModal();
+    if (answer == CSaveLoginDlg::IDC_NEVER) {
+        if (!NeverSaveList::Add(origin))
+            return ErrorReply(error::kFailed, "The choice could not be remembered.", request.window);
+        return SavedReply(request.window, save::kNever);
+    }
+    if (answer != ui::IDOK || !IsSiteName(question.Name()))
+        return SavedReply(request.window, save::kNotNow);
+    const auto name = sites.Insert(question.Name(), address, values.login.fields);
+    if (!name) {
+        if (!SessionKeyMapping::IsLoggedOn())
+            return ErrorReply(error::kLoggedOff, "Nobody is logged on.", request.window);
+        return ErrorReply(error::kFailed, "The site could not be stored.", request.window);
+    }
+    return SavedReply(request.window, save::kSaved, *name);
 }
 
 } // namespace browserhost

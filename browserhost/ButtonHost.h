@@ -4,7 +4,8 @@
 // and keeps one button object per browser window, each with a site of its own. Handles one message at a time
 // and answers each with one reply (see HostMessage.h). Filling a login is decided here, not in the extension,
 // which a page can influence: which sites match a page, the match checked again before values are released,
-// the confirmations, and the logon when nobody is logged on.
+// the confirmations, and the logon when nobody is logged on. So is saving one: the field list made from the
+// submitted form, the question asked in the host's own window, the never list.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,6 +58,10 @@ private:
     std::string Click(const Request& request);
     std::string Fill(const Request& request);
     std::string Release(const Request& request);
+    // Takes the request's values and wipes them.
+    std::string Save(Request& request);
+    // The logon tool when nobody is logged on: true once someone is; the error reply in `failure` otherwise.
+    bool EnsureLoggedOn(const Request& request, std::string& failure);
     // Asks the user a yes-or-no question about filling; false when the answer is no or nobody can be asked.
     bool Confirm(const std::u16string& text);
     // Loads the registered library and takes its class factory, once; false (with the reason) when nothing

@@ -1,5 +1,6 @@
 #include "browserhost/HostMessage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -46,6 +47,95 @@ bool Text(const QJsonObject& object, const char* key, std::u16string& out)
         return false;
     out = value.toString().toStdU16String();
     return true;
+}
+
+// A string member of at most `limit` code units; false when it is missing, no string or longer.
+bool BoundedText(const QJsonObject& object, const char* key, std::size_t limit, std::u16string& out)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isString() || static_cast<std::size_t>(value.toString().size()) > limit)
+        return false;
+    out = value.toString().toStdU16String();
+    return true;
+}
+
+// As BoundedText, but a missing member is the empty text.
+bool OptionalText(const QJsonObject& object, const char* key, std::size_t limit, std::u16string& out)
+{
+    if (!object.contains(QLatin1String(key))) {
+        out.clear();
+        return true;
+    }
+    return BoundedText(object, key, limit, out);
+}
+
+// The browser reports the frame's address; anything but a web page (a data:, file: or extension page) has no
+// login to save. The full check is the site matching's, made by the handler.
+bool IsWebAddressText(const std::u16string& address)
+{
+    const auto startsWith = [&address](std::u16string_view prefix) {
+        if (address.size() < prefix.size())
+            return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            char16_t c = address[i];
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+            if (c != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    return startsWith(u"http://") || startsWith(u"https://");
+}
+
+// The body of a save message into `request`; the error's text when a field is out of bounds. Texts only, never
+// a value, go into the error.
+const char* ReadSave(const QJsonObject& object, Request& request)
+{
+    if (!BoundedText(object, "address", limits::kAddress, request.address) || !IsWebAddressText(request.address))
+        return "The address is no http or https address of at most 2048 characters.";
+    if (object.contains(QLatin1String("top")) &&
+        (!BoundedText(object, "top", limits::kAddress, request.top) || !IsWebAddressText(request.top)))
+        return "top is no http or https address of at most 2048 characters.";
+    const QJsonValue inputs = object.value(QLatin1String("inputs"));
+    if (!inputs.isArray())
+        return "The message has no inputs.";
+    const QJsonArray list = inputs.toArray();
+    if (static_cast<std::size_t>(list.size()) > limits::kInputs)
+        return "The form has more than 100 inputs.";
+    request.form.inputs.reserve(static_cast<std::size_t>(list.size()));
+    for (const QJsonValue& item : list) {
+        if (!item.isObject())
+            return "An input is no object.";
+        const QJsonObject fields = item.toObject();
+        SubmittedInput input;
+        if (!BoundedText(fields, "type", limits::kInputType, input.type))
+            return "An input's type is missing or longer than 32 characters.";
+        for (char16_t& c : input.type) {
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+        if (!OptionalText(fields, "name", limits::kName, input.name) ||
+            !OptionalText(fields, "id", limits::kName, input.id))
+            return "An input's name or id is no string or longer than 256 characters.";
+        const QJsonValue visible = fields.value(QLatin1String("visible"));
+        if (!visible.isBool())
+            return "An input's visible is no boolean.";
+        input.visible = visible.toBool();
+        // Taken last, so that an input refused for another field leaves no copy of its value here.
+        if (!BoundedText(fields, "value", limits::kValue, input.value))
+            return "An input's value is missing, no string or longer than 1024 characters.";
+        request.form.inputs.push_back(std::move(input));
+    }
+    if (object.contains(QLatin1String("submit"))) {
+        const QJsonValue submit = object.value(QLatin1String("submit"));
+        std::u16string name;
+        if (!submit.isObject() || !OptionalText(submit.toObject(), "name", limits::kName, name) ||
+            !OptionalText(submit.toObject(), "label", limits::kName, request.form.submitLabel))
+            return "submit is no object of a name and a label of at most 256 characters.";
+        request.form.submitName = std::move(name);
+    }
+    return nullptr;
 }
 
 QString ToQString(const std::u16string& text)
@@ -101,6 +191,8 @@ ParsedMessage ParseMessage(const std::string& frame)
         request.type = Request::Type::Fill;
     else if (name == QLatin1String("release"))
         request.type = Request::Type::Release;
+    else if (name == QLatin1String("save"))
+        request.type = Request::Type::Save;
     else
         return Failure(error::kUnknownType, "Unknown message type.");
     const auto window = WindowId(object.value(QLatin1String("window")));
@@ -131,6 +223,12 @@ ParsedMessage ParseMessage(const std::string& frame)
         if (object.contains(QLatin1String("top")) && !Text(object, "top", request.top))
             return Failure(error::kBadMessage, "top is no string.", window);
         break;
+    case Request::Type::Save:
+        if (const char* refused = ReadSave(object, request)) {
+            WipeSubmittedForm(request.form);
+            return Failure(error::kBadMessage, refused, window);
+        }
+        break;
     case Request::Type::Close:
         break;
     }
@@ -158,6 +256,8 @@ std::string ReplyFor(const Request& request)
         std::string loggable;
         return ValuesReply(request.window, request.site, {}, {}, loggable);
     }
+    case Request::Type::Save:
+        return SavedReply(request.window, save::kNotNow);
     }
     return Compact(QJsonObject{{QLatin1String("type"), QLatin1String(type)},
                                {QLatin1String("window"), QJsonValue(static_cast<qint64>(request.window))}});
@@ -179,6 +279,16 @@ std::string ClickReply(std::int64_t window, const std::u16string& visitAddress, 
 std::string FillReply(std::int64_t window, const char* result, const std::u16string& site)
 {
     QJsonObject object{{QLatin1String("type"), QLatin1String("fill")},
+                       {QLatin1String("window"), QJsonValue(static_cast<qint64>(window))},
+                       {QLatin1String("result"), QLatin1String(result)}};
+    if (!site.empty())
+        object.insert(QLatin1String("site"), ToQString(site));
+    return Compact(object);
+}
+
+std::string SavedReply(std::int64_t window, const char* result, const std::u16string& site)
+{
+    QJsonObject object{{QLatin1String("type"), QLatin1String("saved")},
                        {QLatin1String("window"), QJsonValue(static_cast<qint64>(window))},
                        {QLatin1String("result"), QLatin1String(result)}};
     if (!site.empty())

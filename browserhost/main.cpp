@@ -116,6 +116,7 @@ int main(int argc, char** argv)
             while (auto item = pump.Pop()) {
                 std::string loggable;
                 std::string reply = ReplyTo(*host, *item, loggable);
+                SecureWipe(item->frame); // a save or release message's frame holds values
                 if (!reply.empty()) {
                     Log("reply " + (loggable.empty() ? reply : loggable));
                     std::string frameBytes = browserhost::EncodeFrame(reply);

@@ -5,21 +5,13 @@
 #include "core/SessionKeyMapping.h"
 #include "core/SiteSearch.h"
 #include "core/SiteTable.h"
+#include "core/StorableText.h"
 #include "core/VaultPaths.h"
 #include "platform/Folders.h"
 #include "platform/Terminal.h"
 #include "platform/Text.h"
 
 namespace cli {
-
-namespace {
-
-bool IsControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-} // namespace
 
 int Fail(int code, const std::string& message)
 {
@@ -74,12 +66,7 @@ std::string Shown(const std::string& utf8)
 
 bool IsStorableText(const std::u16string& text)
 {
-    if (text.find(u"\",\"") != std::u16string::npos)
-        return false;
-    for (const char16_t c : text)
-        if (IsControl(c))
-            return false;
-    return true;
+    return ::IsStorableText(std::u16string_view(text));
 }
 
 std::string Out(const std::u16string& text)

@@ -24,6 +24,7 @@
 #include "browserhost/FrameReader.h"
 #include "core/Base64.h"
 #include "core/FieldList.h"
+#include "core/NeverSaveList.h"
 #include "core/SessionKeyMapping.h"
 #include "core/SiteTable.h"
 #include "platform/Registry.h"
@@ -573,6 +574,183 @@ TEST_F(FillProtocolTest, LoggedOffRunsTheLogonToolFirst)
     const HostRun match = RunWithInput({host, kChromiumCaller},
                                        Frames({R"({"type":"fill","window":3,"address":"https://bank.example/"})"}));
     EXPECT_EQ(match.output, Frames({R"({"result":"site","site":"Bank","type":"fill","window":3})"}));
+}
+
+// Saving a submitted login: every field of the message bounded, the never list, the logon, and the answers that
+// need no question. Offscreen nobody can be asked: a login that needs the question is refused with no-display,
+// and nothing is stored. No value sent ever shows in a reply or the log.
+class SaveProtocolTest : public FillProtocolTest {
+protected:
+    static std::string Input(const std::string& type, const std::string& name, const std::string& value,
+                             const std::string& visible = "true")
+    {
+        return R"({"type":")" + type + R"(","name":")" + name + R"(","id":"","value":")" + value + R"(","visible":)" +
+               visible + "}";
+    }
+    static std::string Save(const std::string& address, const std::vector<std::string>& inputs,
+                            const std::string& extra = {})
+    {
+        std::string list;
+        for (const auto& input : inputs)
+            list += (list.empty() ? "" : ",") + input;
+        return R"({"type":"save","window":3,"address":")" + address + R"(","inputs":[)" + list + "]" + extra + "}";
+    }
+    static std::string Saved(const std::string& result, const std::string& site = {})
+    {
+        return R"({"result":")" + result + "\"" + (site.empty() ? "" : R"(,"site":")" + site + "\"") +
+               R"(,"type":"saved","window":3})";
+    }
+    static std::size_t SiteCount()
+    {
+        SiteTable table;
+        table.Open();
+        table.LoadForReading(u"");
+        return table.Count();
+    }
+};
+
+// Each value a case sends holds this mark, so that the log and the replies can be searched for any of them.
+const std::string kMark = "v4LuE";
+
+TEST_F(SaveProtocolTest, RefusesEveryFieldOutOfBounds)
+{
+    const std::string user = Input("text", "user", kMark + "user");
+    const std::string pass = Input("password", "pw", kMark + "pw");
+    const auto bad = [](const std::string& message) { return ErrorFrame("bad-message", message); };
+    const std::string badAddress = "The address is no http or https address of at most 2048 characters.";
+    const std::string badInput = "An input's name or id is no string or longer than 256 characters.";
+    const std::string badValue = "An input's value is missing, no string or longer than 1024 characters.";
+    const std::string badSubmit = "submit is no object of a name and a label of at most 256 characters.";
+    std::vector<std::string> manyInputs(101, pass);
+    const struct {
+        const char* name;
+        std::string message;
+        std::string reply;
+    } cases[] = {
+        {"no address", R"({"type":"save","window":3,"inputs":[]})", bad(badAddress)},
+        {"a data: address", Save("data:text/html,x", {user, pass}), bad(badAddress)},
+        {"a file: address", Save("file:///tmp/login.html", {user, pass}), bad(badAddress)},
+        {"an address over 2048 characters", Save("https://bank.example/" + std::string(2028, 'a'), {user, pass}),
+         bad(badAddress)},
+        {"an http address without a host", Save("http:///x", {user, pass}),
+         bad("The address is no http or https address.")},
+        {"a top that is no web address", Save("https://bank.example/", {user, pass}, R"(,"top":"about:blank")"),
+         bad("top is no http or https address of at most 2048 characters.")},
+        {"no inputs", R"({"type":"save","window":3,"address":"https://bank.example/"})",
+         bad("The message has no inputs.")},
+        {"inputs no list", R"({"type":"save","window":3,"address":"https://bank.example/","inputs":{}})",
+         bad("The message has no inputs.")},
+        {"101 inputs", Save("https://bank.example/", manyInputs), bad("The form has more than 100 inputs.")},
+        {"an input no object", Save("https://bank.example/", {user, "\"" + kMark + "\""}),
+         bad("An input is no object.")},
+        {"a type over 32 characters", Save("https://bank.example/", {Input(std::string(33, 't'), "u", kMark)}),
+         bad("An input's type is missing or longer than 32 characters.")},
+        {"a name over 256 characters", Save("https://bank.example/", {Input("text", std::string(257, 'n'), kMark)}),
+         bad(badInput)},
+        {"an id no string",
+         Save("https://bank.example/", {R"({"type":"text","id":7,"value":")" + kMark + R"(","visible":true})"}),
+         bad(badInput)},
+        {"a value over 1024 characters",
+         Save("https://bank.example/", {Input("text", "u", kMark + std::string(1020, 'x'))}), bad(badValue)},
+        {"a value no string",
+         Save("https://bank.example/", {R"({"type":"text","name":"u","value":12345,"visible":true})"}), bad(badValue)},
+        {"visible no boolean", Save("https://bank.example/", {Input("text", "u", kMark, "\"yes\"")}),
+         bad("An input's visible is no boolean.")},
+        {"a label over 256 characters",
+         Save("https://bank.example/", {user, pass},
+              R"(,"submit":{"name":"go","label":")" + std::string(257, 'l') + "\"}"),
+         bad(badSubmit)},
+        {"submit no object", Save("https://bank.example/", {user, pass}, R"(,"submit":"go")"), bad(badSubmit)},
+        // At the bounds: read, and then refused as too long for the vault's value buffers.
+        {"a value of 1024 characters",
+         Save("https://bank.example/", {user, Input("password", "pw", kMark + std::string(1019, 'x'))}),
+         ErrorFrame("failed", "The form's fields are too long to be stored.")},
+    };
+    const std::string log = home_.Root() + "/host.log";
+    ::setenv("ORVANTA_HOST_LOG", log.c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = RunWithInput({kHost, kChromiumCaller}, Frames({c.message}));
+        EXPECT_EQ(run.output, Frames({c.reply}));
+    }
+    ::unsetenv("ORVANTA_HOST_LOG");
+    EXPECT_EQ(testing_support::ReadFile(log).find(kMark), std::string::npos);
+    EXPECT_EQ(SiteCount(), 5u);
+}
+
+TEST_F(SaveProtocolTest, AnswersWithoutAQuestionWhereNoneIsNeeded)
+{
+    ASSERT_TRUE(NeverSaveList::Add("https://blocked.example:443"));
+    const std::string alice = Input("text", "user", "alice");
+    const struct {
+        const char* name;
+        std::string message;
+        std::string reply;
+    } cases[] = {
+        {"the origin is on the never list",
+         Save("https://blocked.example/login", {Input("text", "user", kMark), Input("password", "pw", kMark)}),
+         Saved("blocked")},
+        {"the never list counts the frame's origin, not the tab's",
+         Save("https://bank.example/login", {alice, Input("password", "pw", R"(s3cret\"q\\)")},
+              R"(,"top":"https://blocked.example/")"),
+         Saved("unchanged", "Bank")},
+        {"the values of a stored site",
+         Save("https://bank.example/login?next=1#top", {alice, Input("password", "pass", R"(s3cret\"q\\)")},
+              R"(,"submit":{"name":"go","label":"Log in"})"),
+         Saved("unchanged", "Bank")},
+        {"no password input", Save("https://bank.example/", {Input("text", "q", kMark)}), Saved("no-login")},
+        {"a hidden password input",
+         Save("https://bank.example/", {Input("text", "u", kMark), Input("password", "pw", kMark, "false")}),
+         Saved("no-login")},
+        {"an empty password input",
+         Save("https://bank.example/", {Input("text", "u", kMark), Input("password", "pw", "")}), Saved("no-login")},
+        {"a new login needs the question: nobody to ask offscreen",
+         Save("https://new.example/", {Input("text", "u", kMark), Input("password", "pw", kMark)}),
+         ErrorFrame("no-display", "There is no display to ask on.")},
+        {"a changed password needs the question too",
+         Save("https://bank.example/login", {alice, Input("password", "pass", kMark)}),
+         ErrorFrame("no-display", "There is no display to ask on.")},
+    };
+    const std::string log = home_.Root() + "/host.log";
+    ::setenv("ORVANTA_HOST_LOG", log.c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = RunWithInput({kHost, kChromiumCaller}, Frames({c.message}));
+        EXPECT_EQ(run.output, Frames({c.reply}));
+    }
+    ::unsetenv("ORVANTA_HOST_LOG");
+    const std::string written = testing_support::ReadFile(log);
+    EXPECT_NE(written.find(R"("result":"unchanged")"), std::string::npos) << written;
+    for (const std::string& secret : {kMark, std::string("s3cret"), std::string("alice")})
+        EXPECT_EQ(written.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(SiteCount(), 5u);
+    EXPECT_EQ(NeverSaveList::Origins(), std::vector<std::string>{"https://blocked.example:443"});
+}
+
+TEST_F(SaveProtocolTest, LoggedOffRunsTheLogonToolAndSavesNothingWhenItIsCancelled)
+{
+    const std::filesystem::path folder = home_.Root() + "/programs";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kHost, folder / "quickpick-host");
+    std::filesystem::copy_file(ORVANTA_TEST_BIN_DIR "/test_child", folder / "Unlocker");
+    const std::string host = (folder / "quickpick-host").string();
+    const std::string started = home_.Root() + "/started.log";
+    ASSERT_TRUE(SessionKeyMapping::Clear());
+    ::setenv("ORVANTA_TEST_EXIT_Unlocker", "1", 1);
+    ::setenv("ORVANTA_TEST_LOG", started.c_str(), 1);
+    const std::string login = Save("https://new.example/", {Input("text", "u", kMark), Input("password", "pw", kMark)});
+    const HostRun run = RunWithInput({host, kChromiumCaller}, Frames({login}));
+    EXPECT_EQ(run.output, Frames({ErrorFrame("logged-off", "Nobody is logged on: the logon did not succeed.")}));
+    EXPECT_EQ(testing_support::ReadFile(started).rfind("Unlocker", 0), 0u);
+    // Nothing to save: no logon is asked for.
+    std::filesystem::remove(started);
+    const HostRun nothing =
+        RunWithInput({host, kChromiumCaller}, Frames({Save("https://new.example/", {Input("text", "q", kMark)})}));
+    EXPECT_EQ(nothing.output, Frames({Saved("no-login")}));
+    EXPECT_FALSE(std::filesystem::exists(started));
+    ::unsetenv("ORVANTA_TEST_EXIT_Unlocker");
+    ::unsetenv("ORVANTA_TEST_LOG");
+    EXPECT_EQ(SiteCount(), 5u);
 }
 
 } // namespace
