@@ -52,6 +52,11 @@ await test -s "$work/ports" || fail_save "the login site did not start"
 read -r A B C D E <"$work/ports"
 
 start_display
+# Chromium shows an extension's button in the toolbar once the user pins it (a display choice of the profile,
+# made here beforehand); Firefox shows it in its extensions panel.
+mkdir -p "$XDG_CONFIG_HOME/chromium/Default"
+echo '{"extensions":{"pinned_extensions":["fpjhejkedlkcjbfomdkchelijgplbdbf"]}}' \
+    >"$XDG_CONFIG_HOME/chromium/Default/Preferences"
 chromium_flags=(--disable-features=AutofillServerCommunication,PasswordManagerOnboarding,HttpsUpgrades
     --disable-save-password-bubble)
 firefox_prefs='user_pref("signon.rememberSignons", false);
@@ -63,50 +68,57 @@ step "started $browser"
 long_await has_reply '{"type":"opened"' || fail_save "the host never opened a button"
 await test -n "$(browser_window)" || fail_save "no $browser window"
 
-# The browser's own pop-ups (menus, panels, its permission prompt) are windows of its class.
-popups() { xdotool search --onlyvisible --class "$window_class" 2>/dev/null | wc -l; }
-more_popups() { [ "$(popups)" -gt "$1" ]; }
-# Presses the keys, then awaits one more window of the browser than before.
-keys_for_popup() {
-    local before
-    before=$(popups)
-    xdotool key --clearmodifiers "$@"
-    short_await more_popups "$before" || fail_save "nothing opened at $*"
+# The browser's own menus, panels and prompts are no windows of their own to await (Chromium draws them inside
+# its window): a key that opens or closes one is followed by a change of the screen.
+screen() { import -silent -window root rgb:- | md5sum; }
+changed_from() { [ "$(screen)" != "$1" ]; }
+# The screen the same at two looks in a row: what a key opened has finished drawing.
+last_look=''
+settled() {
+    local now
+    now=$(screen)
+    [ "$now" = "$last_look" ] && return 0
+    last_look=$now
+    return 1
 }
-# Ticks or unticks "Offer to save logins" in the button's context menu, by keyboard: the button sits in the
-# browser's extensions menu, whose entry for the extension has its own context menu.
+# Presses the keys, then awaits a change of the screen and its end.
+keys_then_change() {
+    local before
+    before=$(screen)
+    xdotool key --clearmodifiers "$@"
+    short_await changed_from "$before" || fail_save "nothing changed at $*"
+    last_look=''
+    short_await settled || fail_save "the screen kept changing after $*"
+}
+# Ticks or unticks "Offer to save logins" in the button's own context menu, by keyboard.
 toggle_saving() {
     keys Escape
     case $browser in
     chromium)
-        # The toolbar (Alt+Shift+T: reload, site information, address, bookmark star, extensions), the
-        # extensions menu (close, the extension, pin, more), the extension's menu: "O" takes the only item so
-        # named that can be chosen ("Offer to save logins"; the extension's name above it is only a heading).
+        # The toolbar (Alt+Shift+T) from its end: the browser's menu, the profile, the extensions menu and the
+        # button. The menu key opens the button's context menu, where "O" takes the only item so named that can
+        # be chosen (the extension's name above it is a heading).
         keys alt+shift+t
-        xdotool key Tab Tab Tab Tab
-        keys_for_popup Return
-        xdotool key Tab Tab Tab
-        keys_for_popup Return
-        xdotool key o
+        xdotool key End Left Left Left
+        keys_then_change shift+F10
+        keys_then_change o
         ;;
     firefox)
         # The extensions button after the address field's group, its panel, the extension's context menu.
         keys ctrl+l
         xdotool key Tab Right
-        keys_for_popup Return
-        keys_for_popup shift+F10
-        xdotool key Down Return
+        keys_then_change Return
+        keys_then_change shift+F10
+        keys_then_change Down Return
         ;;
     esac
 }
 # The browser's request for access to all web pages, allowed by keyboard (Chromium's dialog starts on Deny).
 allow_access() {
-    local before=$1
-    short_await more_popups "$before" || fail_save "the browser did not ask for access to web pages"
     shot "$browser-save-permission.png"
     case $browser in
-    chromium) xdotool key Tab Return ;;
-    firefox) xdotool key alt+a ;;
+    chromium) keys_then_change Tab Return ;;
+    firefox) keys_then_change alt+a ;;
     esac
 }
 # Types into the fields of the page just loaded, from its first one, and sends the form with Return.
@@ -129,9 +141,8 @@ have_question() { [ -n "$(question_window)" ]; }
 show() { "$cli" show "$1" --show-password 2>&1; }
 
 # 1. Turned on, by keyboard; the browser asks for access to web pages, and the user allows it.
-before=$(popups)
 toggle_saving
-allow_access "$before"
+allow_access
 step "saving turned on"
 
 # 2. A login on a new site: the host's question, Save; the command-line tool shows the values.
