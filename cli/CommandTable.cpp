@@ -8,7 +8,7 @@ const std::vector<CliCommand>& CommandTable()
 {
     static const std::vector<CliCommand> table = {
         StatusCommand(), LogonCommand(),  LogoffCommand(), ListCommand(), ShowCommand(),     AddCommand(),
-        RemoveCommand(), ExportCommand(), ImportCommand(), ClipCommand(), GenerateCommand(),
+        RemoveCommand(), ExportCommand(), ImportCommand(), ClipCommand(), GenerateCommand(), NeverCommand(),
     };
     return table;
 }

@@ -15,5 +15,6 @@ CliCommand ExportCommand();
 CliCommand ImportCommand();
 CliCommand ClipCommand();
 CliCommand GenerateCommand();
+CliCommand NeverCommand();
 
 } // namespace cli

@@ -26,6 +26,7 @@
 #include "core/DelimitedSheet.h"
 #include "core/FieldList.h"
 #include "core/MasterKeyStore.h"
+#include "core/NeverSaveList.h"
 #include "core/SecuritySettings.h"
 #include "core/SiteTable.h"
 #include "core/VaultBackup.h"
@@ -683,6 +684,7 @@ TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
         {"orvanta show --s", "--show-password"},
         {"orvanta c", "clip"},
         {"orvanta generate --n", "--no-symbols"},
+        {"orvanta n", "never"},
         {"orvanta x", ""},
     };
     for (const auto& c : cases) {
@@ -701,6 +703,50 @@ TEST(OrvantaCliTest, CompletionComesFromTheCommandTable)
         pclose(pipe);
         EXPECT_EQ(out, c.expected + "\n") << c.line;
     }
+}
+
+// The never list of the browser button's save question: listed one origin a line, and taken off by the origin as
+// listed or as a person writes it. Needs no agent and no logon: it holds no secret.
+TEST(OrvantaCliTest, NeverListIsShownAndUndone)
+{
+    testing_support::TempHome home;
+    RunSteps({{"an empty list", {"never", "ls"}, "", 0, "", "", true}});
+    for (const char* origin : {"https://bank.example:443", "http://127.0.0.1:8000", "https://mail.example:8443"})
+        ASSERT_TRUE(NeverSaveList::Add(origin));
+    RunSteps({
+        {"listed",
+         {"never", "ls"},
+         "",
+         0,
+         "https://bank.example:443\nhttp://127.0.0.1:8000\nhttps://mail.example:8443\n",
+         "",
+         true},
+        {"taken off by an address of the site",
+         {"never", "rm", "HTTPS://Bank.Example/login?x=1"},
+         "",
+         0,
+         "Removed https://bank.example:443: its logins are offered for saving again.\n",
+         "",
+         true},
+        {"not listed any more",
+         {"never", "rm", "https://bank.example:443"},
+         "",
+         1,
+         "",
+         "'https://bank.example:443' is not on the never list (see orvanta never ls)"},
+        {"another port is another origin",
+         {"never", "rm", "https://mail.example/"},
+         "",
+         1,
+         "",
+         "is not on the never list"},
+        {"no web address", {"never", "rm", "mail.example"}, "", 1, "", "'mail.example' is not on the never list"},
+        {"taken off as listed", {"never", "rm", "http://127.0.0.1:8000"}, "", 0, "Removed http://127.0.0.1:8000"},
+        {"what is left", {"never", "ls"}, "", 0, "https://mail.example:8443\n", "", true},
+        {"rm needs an origin", {"never", "rm"}, "", 1, "", "never rm needs the ORIGIN"},
+        {"ls takes none", {"never", "ls", "https://mail.example:8443"}, "", 1, "", "never ls takes no origin"},
+        {"an unknown action", {"never", "add", "https://x.example"}, "", 1, "", "ACTION"},
+    });
 }
 
 // The agent's own log-off, as the options page stores it.
