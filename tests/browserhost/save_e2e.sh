@@ -53,10 +53,12 @@ read -r A B C D E <"$work/ports"
 
 start_display
 # Chromium shows an extension's button in the toolbar once the user pins it (a display choice of the profile,
-# made here beforehand); Firefox shows it in its extensions panel.
+# made here beforehand; Firefox shows it in its extensions panel), and its own password saving is off.
 mkdir -p "$XDG_CONFIG_HOME/chromium/Default"
-echo '{"extensions":{"pinned_extensions":["fpjhejkedlkcjbfomdkchelijgplbdbf"]}}' \
-    >"$XDG_CONFIG_HOME/chromium/Default/Preferences"
+cat >"$XDG_CONFIG_HOME/chromium/Default/Preferences" <<'PREFS'
+{"extensions": {"pinned_extensions": ["fpjhejkedlkcjbfomdkchelijgplbdbf"]},
+ "credentials_enable_service": false, "profile": {"password_manager_enabled": false}}
+PREFS
 chromium_flags=(--disable-features=AutofillServerCommunication,PasswordManagerOnboarding,HttpsUpgrades
     --disable-save-password-bubble)
 firefox_prefs='user_pref("signon.rememberSignons", false);
@@ -90,6 +92,9 @@ keys_then_change() {
     last_look=''
     short_await settled || fail_save "the screen kept changing after $*"
 }
+browser_windows() { xdotool search --onlyvisible --class "$window_class" 2>/dev/null | wc -l; }
+more_windows() { [ "$(browser_windows)" -gt "$1" ]; }
+no_more_windows() { [ "$(browser_windows)" -le 1 ]; }
 # Ticks or unticks "Offer to save logins" in the button's own context menu, by keyboard.
 toggle_saving() {
     keys Escape
@@ -104,21 +109,45 @@ toggle_saving() {
         keys_then_change o
         ;;
     firefox)
-        # The extensions button after the address field's group, its panel, the extension's context menu.
-        keys ctrl+l
-        xdotool key Tab Right
-        keys_then_change Return
-        keys_then_change shift+F10
-        keys_then_change Down Return
+        # The extensions button after the address field's group (on an empty tab, where the field shows no
+        # buttons of a page), its panel, the extension's context menu: each a window of Firefox's own. A key
+        # pressed while the browser still settles can go astray: then the way is taken again.
+        local tries
+        for tries in 1 2 3; do
+            keys Escape
+            keys ctrl+l
+            xdotool key Tab Right Return
+            if short_await more_windows 1; then
+                xdotool key shift+F10
+                if short_await more_windows 2; then
+                    keys_then_change Down
+                    xdotool key Return
+                    return 0
+                fi
+            fi
+            step "the extension's menu did not open: again"
+            xdotool key Escape Escape
+        done
+        fail_save "the extension's menu did not open"
         ;;
     esac
 }
 # The browser's request for access to all web pages, allowed by keyboard (Chromium's dialog starts on Deny).
 allow_access() {
-    shot "$browser-save-permission.png"
     case $browser in
-    chromium) keys_then_change Tab Return ;;
-    firefox) keys_then_change alt+a ;;
+    chromium)
+        shot "$browser-save-permission.png"
+        keys_then_change Tab Return
+        ;;
+    firefox)
+        # Firefox asks in a window of its own, shown once the extension's request arrives. A key pressed while
+        # the browser still settles its new tab can miss the panel: then the menu is gone through again.
+        await no_more_windows || fail_save "the extension's menu stayed"
+        short_await more_windows 1 || fail_save "Firefox did not ask for access to web pages"
+        shot "$browser-save-permission.png"
+        xdotool key alt+a
+        await no_more_windows || fail_save "Firefox's question stayed"
+        ;;
     esac
 }
 # Types into the fields of the page just loaded, from its first one, and sends the form with Return.
@@ -140,7 +169,8 @@ question_window() { xdotool search --onlyvisible --classname quickpick-host 2>/d
 have_question() { [ -n "$(question_window)" ]; }
 show() { "$cli" show "$1" --show-password 2>&1; }
 
-# 1. Turned on, by keyboard; the browser asks for access to web pages, and the user allows it.
+# 1. Turned on, by keyboard, from the empty first tab; the browser asks for access to web pages, and the user
+#    allows it.
 toggle_saving
 allow_access
 step "saving turned on"
@@ -244,16 +274,18 @@ fill_in 'after' 'restart pw'
 long_await have_question || fail_save "saving was off after a restart"
 answer_question Escape
 long_await saved_reply not-now || fail_save "Not now was not taken"
-keys ctrl+t
+keys ctrl+w # back to the empty first tab
 toggle_saving
 open_tab "http://127.0.0.1:$E/account" "$E /account"
-before=$(replies '"type":"saved"')
+host_replies() { count "$1" "$ORVANTA_HOST_LOG"; }
+fill_replies_over() { [ "$(host_replies '"type":"fill"')" -gt "$1" ]; }
+before=$(host_replies '"type":"saved"')
 fill_in 'after' 'unticked pw'
 long_await has "POST $E /account login=after&secret=unticked+pw" || fail_save "the login was not sent"
 # A save message would come before the fill's, and the host answers in order.
-fills=$(replies '"type":"fill"')
-press_until alt+shift+l has_reply '"type":"fill"' $((fills + 1)) || fail_save "no answer to Fill login"
-[ "$(replies '"type":"saved"')" -eq "$before" ] || fail_save "a login was sent to the host with saving off"
+fills=$(host_replies '"type":"fill"')
+press_until alt+shift+l fill_replies_over "$fills" || fail_save "no answer to Fill login"
+[ "$(host_replies '"type":"saved"')" -eq "$before" ] || fail_save "a login was sent to the host with saving off"
 have_question && fail_save "a question with saving off"
 step "the choice outlived a restart, and unticked nothing was sent"
 
