@@ -92,6 +92,10 @@ keys_then_change() {
     last_look=''
     short_await settled || fail_save "the screen kept changing after $*"
 }
+shown_windows() { xdotool search --onlyvisible --class "$window_class" 2>/dev/null | sort; }
+# A window shown that was not while the extension's menu was open (Firefox keeps its menus' windows).
+menu_windows=''
+new_window() { comm -13 <(echo "$menu_windows") <(shown_windows) | grep -q .; }
 browser_windows() { xdotool search --onlyvisible --class "$window_class" 2>/dev/null | wc -l; }
 more_windows() { [ "$(browser_windows)" -gt "$1" ]; }
 no_more_windows() { [ "$(browser_windows)" -le 1 ]; }
@@ -121,6 +125,7 @@ toggle_saving() {
                 xdotool key shift+F10
                 if short_await more_windows 2; then
                     keys_then_change Down
+                    menu_windows=$(shown_windows)
                     xdotool key Return
                     return 0
                 fi
@@ -142,11 +147,22 @@ allow_access() {
     firefox)
         # Firefox asks in a window of its own, shown once the extension's request arrives. A key pressed while
         # the browser still settles its new tab can miss the panel: then the menu is gone through again.
-        await no_more_windows || fail_save "the extension's menu stayed"
-        short_await more_windows 1 || fail_save "Firefox did not ask for access to web pages"
+        # Firefox's first request for access after a start does not come up (it answers no at once, and the item
+        # stays unticked): as a user would, the test ticks it again.
+        local tries
+        for tries in 1 2 3; do
+            short_await new_window && break
+            [ "$tries" -lt 3 ] || fail_save "Firefox did not ask for access to web pages"
+            step "no question from Firefox: the item ticked again"
+            toggle_saving
+        done
         shot "$browser-save-permission.png"
-        xdotool key alt+a
-        await no_more_windows || fail_save "Firefox's question stayed"
+        # Its buttons take no keys for a moment after it shows (against tricked clicks): Allow again until it goes.
+        for tries in 1 2 3 4 5; do
+            xdotool key alt+a
+            for _ in $(seq 20); do new_window || break 2; sleep 0.1; done
+        done
+        if new_window; then fail_save "Firefox's question stayed"; fi
         ;;
     esac
 }
@@ -264,11 +280,19 @@ grep -qxF 'password: late pw' <<<"$(show "$D")" || fail_save "the login after th
 step "the logon came first, then the save"
 
 # 8. The choice outlives a restart of the browser; unticked, a submitted login goes nowhere.
+keys Escape
 stop_browser
 opened=$(replies '{"type":"opened"')
 start_browser "$browser" "$bin" "$log"
 long_await has_reply '{"type":"opened"' $((opened + 1)) || fail_save "the host never opened a button again"
 await test -n "$(browser_window)" || fail_save "no $browser window after the restart"
+# The extension sets itself up again as the browser starts; a page loaded before that has no capture script.
+# The button's menu, opened and closed, shows the extension at work.
+clicks=$(count '"type":"clicked"' "$ORVANTA_HOST_LOG")
+press_until alt+shift+u have_menu || fail_save "the menu did not show after the restart"
+xdotool key Escape
+clicked_over() { [ "$(count '"type":"clicked"' "$ORVANTA_HOST_LOG")" -gt "$1" ]; }
+long_await clicked_over "$clicks" || fail_save "no answer to the menu after the restart"
 open_tab "http://127.0.0.1:$E/account" "$E /account"
 fill_in 'after' 'restart pw'
 long_await have_question || fail_save "saving was off after a restart"
@@ -290,7 +314,7 @@ have_question && fail_save "a question with saving off"
 step "the choice outlived a restart, and unticked nothing was sent"
 
 for secret in 'first pw' 'second pw' 'third pw' 'never pw' 'step pw' 'late pw' 'restart pw' 'unticked pw'; do
-    grep -q -- "$secret" "$ORVANTA_HOST_LOG" && fail_save "the host's log holds a value ($secret)"
+    if grep -q -- "$secret" "$ORVANTA_HOST_LOG"; then fail_save "the host's log holds a value ($secret)"; fi
 done
 step "done"
 echo "$browser: saved, filled back, updated, never, two pages, after a logon, across a restart"

@@ -42,6 +42,8 @@ user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 user_pref("app.update.disabledForTesting", true);
 user_pref("browser.aboutwelcome.enabled", false);
 user_pref("extensions.webextensions.remote", true);
+user_pref("browser.warnOnQuitShortcut", false);
+user_pref("browser.warnOnQuit", false);
 ${firefox_prefs:-}
 PREFS
         setsid firefox-esr --no-remote --profile "$profile" --width 1000 --height 700 about:blank >>"$log" 2>&1 &
@@ -54,7 +56,13 @@ PREFS
 }
 
 stop_browser() {
-    kill -- "-$browser_pid" 2>/dev/null || kill "$browser_pid" 2>/dev/null || true
+    # Quit as a user does, so that the browser writes its profile out (Firefox need not write its recent settings at a TERM);
+    # Chromium's own shutdown runs at TERM.
+    if [ "$window_class" = firefox ]; then
+        keys ctrl+q
+    else
+        kill -- "-$browser_pid" 2>/dev/null || kill "$browser_pid" 2>/dev/null || true
+    fi
     # The browser's processes leave one by one; the next start needs the profile's lock freed.
     for _ in $(seq 300); do kill -0 -- "-$browser_pid" 2>/dev/null || return 0; sleep 0.1; done
     kill -KILL -- "-$browser_pid" 2>/dev/null || true
