@@ -3,10 +3,11 @@
 // command (keyboard shortcut, or the context menu of an editable field) asks the host which stored site belongs
 // to the page and fills its login. The host decides what matches and releases values only for a frame it has
 // checked; this side finds the fields (fill.js) and reports in the button's badge and title, never a value.
+// With saving turned on (saving.js), a login the user submits goes to the host, which asks whether to keep it.
 // Messages and replies are described in browserhost/HostMessage.h.
 "use strict";
 
-if (typeof importScripts === "function") importScripts("port.js", "fill.js"); // Chromium's service worker
+if (typeof importScripts === "function") importScripts("port.js", "fill.js", "saving.js"); // Chromium's service worker
 
 const api = globalThis.browser ?? globalThis.chrome;
 const TITLE = "Orvanta";
@@ -189,9 +190,13 @@ api.commands.onCommand.addListener(async (command, tab) => {
   await fillLogin(tab, 0, null);
 });
 
-async function addContextMenu() {
+// The menus, made again at every start (Firefox keeps none across restarts): "Fill login" on editable fields,
+// and the button's own "Offer to save logins", ticked as the user left it.
+async function addContextMenus() {
   await api.contextMenus.removeAll();
   api.contextMenus.create({ id: "fill-login", title: "Fill login", contexts: ["editable"] });
+  Saving.addMenu(false);
+  await Saving.reconcile();
 }
 api.contextMenus.onClicked.addListener(async (info, tab) => {
   if (info.menuItemId !== "fill-login") return;
@@ -199,9 +204,29 @@ api.contextMenus.onClicked.addListener(async (info, tab) => {
   await fillLogin(tab, frameId, frameId === 0 ? tab.url || info.pageUrl : info.frameUrl);
 });
 
-api.runtime.onStartup.addListener(() => void HostPort.connect());
-api.runtime.onInstalled.addListener(() => {
-  void addContextMenu();
+// A login the user submitted (saving.js): the host asks the user in a window of its own whether to save it,
+// and the outcome shows in the button, without any value.
+async function saveLogin(save, tab) {
   HostPort.connect();
-});
+  await ready;
+  const reply = await HostPort.send(save);
+  if (reply.type === "error") {
+    if (reply.error === "logged-off") showNote("not saved: nobody is logged on", tab.id, "!");
+    else showNote(`not saved: ${reply.message || reply.error}`, tab.id, "!");
+    return;
+  }
+  const outcomes = {
+    saved: [`saved the login as ${reply.site}`, "✓"],
+    updated: [`updated the password of ${reply.site}`, "✓"],
+    never: ["logins of this site will not be offered for saving", ""],
+    blocked: ["logins of this site are not offered for saving", ""],
+  };
+  const [text, badge] = outcomes[reply.result] || ["", ""];
+  showNote(text, tab.id, badge);
+}
+Saving.start(saveLogin);
+
+api.runtime.onStartup.addListener(() => void HostPort.connect());
+api.runtime.onInstalled.addListener(() => HostPort.connect());
+void addContextMenus();
 HostPort.connect();

@@ -29,6 +29,8 @@ log=$work/browser.log
 export ORVANTA_HOST_LOG=$work/host.log
 site_log=$work/site.log
 touch "$site_log"
+# The drivers of the shared helper report through this.
+fail_with=fail_fill
 fail_fill() {
     { echo "--- site log"; cat "$site_log"; } >&2
     [ -f "$ORVANTA_HOST_LOG" ] && { echo "--- host log"; cat "$ORVANTA_HOST_LOG"; } >&2
@@ -71,98 +73,20 @@ printf '[Default Applications]\nx-scheme-handler/http=orvanta-test-opener.deskto
     >"$XDG_CONFIG_HOME/mimeapps.list"
 
 start_display
-case $browser in
-chromium)
-    setsid chromium --no-sandbox --user-data-dir="$XDG_CONFIG_HOME/chromium" --no-first-run \
-        --no-default-browser-check --disable-gpu --password-store=basic --disable-background-networking \
-        --disable-features=AutofillServerCommunication,PasswordManagerOnboarding,HttpsUpgrades \
-        --disable-save-password-bubble --host-resolver-rules="MAP plain.test 127.0.0.1" \
-        --load-extension="$bin/extensions/chromium" --window-position=0,0 --window-size=1000,700 \
-        about:blank >"$log" 2>&1 &
-    pids+=($!)
-    window_class=chromium
-    ;;
-firefox)
-    profile=$work/firefox-profile
-    mkdir -p "$profile/extensions"
-    cp "$bin/extensions/quickpick@orvanta.org.xpi" "$profile/extensions/"
-    cat >"$profile/user.js" <<'PREFS'
-user_pref("xpinstall.signatures.required", false);
-user_pref("extensions.autoDisableScopes", 0);
-user_pref("extensions.enabledScopes", 15);
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("app.update.disabledForTesting", true);
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("signon.rememberSignons", false);
+# shellcheck source=../helpers/browser_session.sh
+source "$here/../helpers/browser_session.sh"
+chromium_flags=(--disable-features=AutofillServerCommunication,PasswordManagerOnboarding,HttpsUpgrades
+    --disable-save-password-bubble --host-resolver-rules="MAP plain.test 127.0.0.1")
+firefox_prefs='user_pref("signon.rememberSignons", false);
 user_pref("network.dns.localDomains", "plain.test");
 user_pref("network.proxy.type", 0);
 user_pref("dom.security.https_first", false);
-user_pref("dom.security.https_first_schemeless", false);
-user_pref("extensions.webextensions.remote", true);
-PREFS
-    setsid firefox-esr --no-remote --profile "$profile" --width 1000 --height 700 about:blank >"$log" 2>&1 &
-    pids+=($!)
-    window_class=firefox
-    ;;
-*) fail_fill "unknown browser $browser" ;;
-esac
+user_pref("dom.security.https_first_schemeless", false);'
+start_browser "$browser" "$bin" "$log"
 step "started $browser"
-
-count() {
-    local n
-    n=$(grep -c -- "$1" "$2" 2>/dev/null) || true
-    echo "${n:-0}"
-}
-replies() { count "quickpick-host: reply $1" "$ORVANTA_HOST_LOG"; }
-has() { [ "$(count "$1" "$site_log")" -ge "${2:-1}" ]; }
-has_reply() { [ "$(replies "$1")" -ge "${2:-1}" ]; }
-browser_window() { xdotool search --onlyvisible --class "$window_class" 2>/dev/null | tail -n 1; }
-menu_window() { xdotool search --onlyvisible --classname quickpick-host 2>/dev/null | head -n 1; }
-have_menu() { [ -n "$(menu_window)" ]; }
-no_menu() { [ -z "$(menu_window)" ]; }
-long_await() { for _ in $(seq 900); do "$@" && return 0; sleep 0.1; done; return 1; }
-short_await() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
 
 long_await has_reply '{"type":"opened"' || fail_fill "the host never opened a button"
 await test -n "$(browser_window)" || fail_fill "no $browser window"
-
-# Keys go to the browser window, with the pointer over its page.
-keys() {
-    local win
-    win=$(browser_window)
-    xdotool mousemove --window "$win" 500 400 2>/dev/null || true
-    xdotool windowfocus "$win" 2>/dev/null || true
-    xdotool key --window "$win" --clearmodifiers "$@" 2>/dev/null || xdotool key --clearmodifiers "$@"
-}
-# Presses the key until the awaited condition holds (a browser may take its keys a little after its window or
-# page appears, and a key pressed while the page is still loading may be lost).
-press_until() {
-    local key=$1 tries; shift
-    # Twenty seconds for each: a second press while the first is still being answered would be a second request.
-    for tries in 1 2 3 4 5; do
-        keys "$key"
-        for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
-        step "no answer to $key yet, pressed again"
-    done
-    return 1
-}
-# A new tab with the address, loaded (the address typed again into the address bar, Ctrl+L, until it loads).
-open_tab() {
-    local address=$1 path=$2 before tries
-    before=$(count "LOADED $path" "$site_log")
-    keys ctrl+t
-    for tries in 1 2 3 4; do
-        keys ctrl+l
-        xdotool type --delay 20 "$address"
-        xdotool key Return
-        short_await has "LOADED $path" $((before + 1)) && return 0
-        step "$address not loaded yet, typed again"
-    done
-    fail_fill "the page $address did not load"
-}
 
 # 1. The menu: Bank, Mail, Steps, Steps old by name; Bank opens in a new tab of this browser and is logged on.
 press_until alt+shift+u have_menu || fail_fill "the menu did not show"
@@ -222,24 +146,6 @@ step "the two-page login filled its second page"
 
 # 5. An unencrypted page: filled only after the host's question; "No" (Escape) fills nothing, "Yes" fills.
 open_tab "http://plain.test:$E/login" "$E /login"
-question_shown() { xdotool search --onlyvisible --name '^Orvanta$' >/dev/null 2>&1; }
-# Answers the host's question with these keys, again while it stays open: the browser can take the keyboard back
-# just after the question was given it, and then the keys reach the browser.
-answer_question() {
-    local tries misses
-    for tries in 1 2 3; do
-        window '^Orvanta$' >/dev/null
-        xdotool key "$@"
-        misses=0
-        for _ in $(seq 100); do
-            if question_shown; then misses=0; else misses=$((misses + 1)); fi
-            [ "$misses" -ge 3 ] && return 0
-            sleep 0.1
-        done
-        step "the question is still open: answered again"
-    done
-    fail_fill "the question stayed open"
-}
 press_until alt+shift+l question_shown || fail_fill "no question for the unencrypted page"
 window '^Orvanta$' "$browser-fill-question.png" >/dev/null
 answer_question Escape

@@ -12,6 +12,8 @@ Pages (on every port):
   /other   e-mail input "em" and password "pwd" after a search box: found only by the usual heuristics
   /step1   user name "user" alone, posting to /step2, which asks for the password "pass"
   /framed  a heading and /login of the port given as ?frame=PORT in an iframe
+  /account user name "login" (id "login"), password "secret", submit button "signin" labelled "Sign in"
+  /change  a password change: the old password "old", the new one "new" and again "again", no user name
 """
 import html
 import os
@@ -54,6 +56,15 @@ PAGES = {
 <label>E-mail <input type="email" name="em" id="mail"></label>
 <label>Secret <input type="password" name="pwd"></label>
 <input type="submit" value="Enter"></form>"""),
+    "/account": page("Your account", """<form method="post" action="/account">
+<label>Login <input type="text" name="login" id="login"></label>
+<label>Secret <input type="password" name="secret"></label>
+<button type="submit" name="signin" value="1">Sign in</button></form>"""),
+    "/change": page("Change your password", """<form method="post" action="/change">
+<label>Old password <input type="password" name="old"></label>
+<label>New password <input type="password" name="new"></label>
+<label>Again <input type="password" name="again"></label>
+<input type="submit" value="Change"></form>"""),
     "/step1": page("Step one", """<form method="post" action="/step2">
 <label>User <input type="text" name="user"></label><input type="submit" value="Next"></form>"""),
     "/step2": page("Step two", """<form method="post" action="/done">
