@@ -409,6 +409,19 @@ std::string ButtonHost::Save(Request& request)
     case SaveDecision::Kind::Update:
         break;
     }
+    std::u16string userName; // of the site to update
+    ScopedWipe<std::u16string> wipeUser(userName);
+    if (decision.kind == SaveDecision::Kind::Update) {
+        const auto stored = std::find_if(values.stored.begin(), values.stored.end(),
+                                         [&](const StoredLogin& site) { return site.name == decision.site; });
+        userName = StoredUserName(stored->fields);
+        // Not asked when the change would write over another field or not reach the password.
+        if (!CanUpdatePassword(stored->fields, userName))
+            return ErrorReply(error::kFailed,
+                              "The stored login has more fields than a password change here can keep: change it in "
+                              "the editor.",
+                              request.window);
+    }
     if (!canShowMenus_)
         return ErrorReply(error::kNoDisplay, "There is no display to ask on.", request.window);
 
@@ -416,10 +429,6 @@ std::string ButtonHost::Save(Request& request)
         CSaveLoginDlg question(decision.site);
         if (question.DoModal() != ui::IDOK)
             return SavedReply(request.window, save::kNotNow);
-        const auto stored = std::find_if(values.stored.begin(), values.stored.end(),
-                                         [&](const StoredLogin& site) { return site.name == decision.site; });
-        std::u16string userName = StoredUserName(stored->fields);
-        ScopedWipe<std::u16string> wipeUser(userName);
         if (!sites.UpdatePassword(decision.site, userName, values.login.password))
             return ErrorReply(error::kFailed, "The password of the site could not be changed.", request.window);
         return SavedReply(request.window, save::kUpdated, decision.site);

@@ -28,7 +28,7 @@ const DialogTemplate& CSaveLoginDlg::SaveTemplate()
         {
             {IDC_STATIC, kStaticClass, u"129", kChild | SS_ICON, 10, 8, 21, 20},
             {IDC_QUESTION, kStaticClass, u"", kChild | SS_LEFT, 38, 12, 214, 10},
-            {IDC_STATIC, kStaticClass, u"&Name:", kChild | SS_LEFT, 38, 32, 44, 10},
+            {IDC_STATIC, kStaticClass, u"Name:", kChild | SS_LEFT, 38, 32, 44, 10},
             {IDC_NAME, kEditClass, u"", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 86, 30, 166, 13},
             {IDC_STATIC, kStaticClass, u"User name:", kChild | SS_LEFT, 38, 49, 44, 10},
             {IDC_USERNAME, kEditClass, u"", kShownText, 86, 47, 166, 13},

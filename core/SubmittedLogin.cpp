@@ -92,11 +92,33 @@ void WipeSubmittedLogin(SubmittedLogin& login)
 
 std::u16string StoredUserName(const FieldList& fields)
 {
+    const std::u16string* before = nullptr; // the last text-like value so far, while no password came
+    const std::u16string* first = nullptr;
     for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
-        if (IsTextLikeInput(fields[i]))
-            return fields[i + 2];
+        if (fields[i] == u"password") {
+            if (before)
+                return *before;
+        } else if (IsTextLikeInput(fields[i])) {
+            before = &fields[i + 2];
+            if (!first)
+                first = before;
+        }
     }
-    return {};
+    return first ? *first : std::u16string();
+}
+
+bool CanUpdatePassword(const FieldList& fields, const std::u16string& userName)
+{
+    // The credential change's reach: the first three triples.
+    constexpr std::size_t kReached = 9;
+    bool password = false;
+    for (std::size_t i = 0; i < kReached && i + 2 < fields.size(); i += 3) {
+        if (fields[i] == u"password")
+            password = true;
+        else if (fields[i] == u"text" && fields[i + 2] != userName)
+            return false;
+    }
+    return password;
 }
 
 std::u16string StoredPassword(const FieldList& fields)

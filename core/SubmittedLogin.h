@@ -61,9 +61,15 @@ struct StoredLogin {
     FieldList fields;
 };
 
-// A stored list's user name (the first text-like value) and password (the first "password" value).
+// A stored list's user name and password, read as a submitted form's are: the text-like value before the first
+// "password" triple (the first text-like value when none comes before it), and that password.
 std::u16string StoredUserName(const FieldList& fields);
 std::u16string StoredPassword(const FieldList& fields);
+
+// Whether the site table's credential change can give this list a new password and leave everything else as it
+// is: it writes the user name into every "text" triple and the password into every "password" triple of the
+// first three, and reaches no further. So: a password among them, and each text value there already the user's.
+bool CanUpdatePassword(const FieldList& fields, const std::u16string& userName);
 
 struct SaveDecision {
     enum class Kind {

@@ -2,7 +2,9 @@
 // gives frames no longer than the limit and exactly as announced, ends cleanly or reports the cut, and the
 // message parser turns every frame into a request or an error whose reply is a JSON object. The replies of fill
 // and release are built from what the message carried: a values reply is a JSON object whose fields come back as
-// given, and its log form shows no value.
+// given, and its log form shows no value. A save message is read only within its bounds, a refused one's error
+// shows none of the values it carried, and the field list made from a read one is a list of whole triples of
+// the form's own texts.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,7 @@
 
 #include "browserhost/FrameReader.h"
 #include "browserhost/HostMessage.h"
+#include "core/SubmittedLogin.h"
 #include "platform/Text.h"
 
 namespace {
@@ -58,6 +61,66 @@ void CheckFillReplies(const browserhost::Request& request)
     }
 }
 
+bool IsWebAddress(const std::u16string& address)
+{
+    const QString text = QString::fromStdU16String(address);
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// A save read within every bound, and the list the host would store made of whole triples of the form's texts.
+void CheckSave(const browserhost::Request& request)
+{
+    namespace limits = browserhost::limits;
+    if (request.address.size() > limits::kAddress || !IsWebAddress(request.address) ||
+        request.top.size() > limits::kAddress || (!request.top.empty() && !IsWebAddress(request.top)) ||
+        request.form.inputs.size() > limits::kInputs || request.form.submitLabel.size() > limits::kName ||
+        (request.form.submitName && request.form.submitName->size() > limits::kName))
+        std::abort();
+    std::vector<std::u16string> texts;
+    for (const SubmittedInput& input : request.form.inputs) {
+        if (input.type.size() > limits::kInputType || input.name.size() > limits::kName ||
+            input.id.size() > limits::kName || input.value.size() > limits::kValue)
+            std::abort();
+        for (const char16_t c : input.type) {
+            if (c >= u'A' && c <= u'Z')
+                std::abort();
+        }
+        texts.insert(texts.end(), {input.type, input.name, input.id, input.value});
+    }
+    if (request.form.submitName)
+        texts.insert(texts.end(), {*request.form.submitName, request.form.submitLabel});
+    texts.insert(texts.end(), {u"text", u"password", u"submit"});
+    SubmittedLogin login = BuildSubmittedLogin(request.form);
+    if (login.fields.size() % 3 != 0 || login.hasPassword == login.password.empty())
+        std::abort();
+    for (const std::u16string& item : login.fields) {
+        if (std::find(texts.begin(), texts.end(), item) == texts.end())
+            std::abort();
+    }
+    // The login against a site stored from itself at the page's address: never a question for the same values.
+    if (login.hasPassword) {
+        const SaveDecision decision = DecideSave(login, request.address, {{u"Site", request.address, login.fields}});
+        if (decision.kind == SaveDecision::Kind::NoLogin)
+            std::abort();
+    }
+    CheckReply(browserhost::SavedReply(request.window, browserhost::save::kSaved, request.address));
+}
+
+// A refused save says why without any value the message carried.
+void CheckRefusedSave(const std::string& frame, const std::string& reply)
+{
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(frame)).object();
+    if (object.value(QLatin1String("type")).toString() != QLatin1String("save"))
+        return;
+    const QString shown = QString::fromStdString(reply);
+    for (const QJsonValue input : object.value(QLatin1String("inputs")).toArray()) {
+        const QString value = input.toObject().value(QLatin1String("value")).toString();
+        if (value.size() >= 8 && shown.contains(value))
+            std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -98,10 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const browserhost::ParsedMessage parsed = browserhost::ParseMessage(frame);
         if (parsed.request.has_value() == !parsed.error.empty())
             std::abort();
-        CheckReply(parsed.request ? browserhost::ReplyFor(*parsed.request)
-                                  : browserhost::ErrorReply(parsed.error, parsed.detail, parsed.window));
+        const std::string reply = parsed.request ? browserhost::ReplyFor(*parsed.request)
+                                                 : browserhost::ErrorReply(parsed.error, parsed.detail, parsed.window);
+        CheckReply(reply);
         if (parsed.request)
             CheckFillReplies(*parsed.request);
+        if (parsed.request && parsed.request->type == browserhost::Request::Type::Save)
+            CheckSave(*parsed.request);
+        if (!parsed.request)
+            CheckRefusedSave(frame, reply);
     }
     return 0;
 }

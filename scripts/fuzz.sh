@@ -34,9 +34,12 @@ if [ ! -x "$target" ]; then
     echo "  cmake --build $dir --target $name" >&2
     exit 2
 fi
+# A target's dictionary of its format's words, when it has one.
+dict=()
+if [ -f "$src/fuzz/$name.dict" ]; then dict=(-dict="$src/fuzz/$name.dict"); fi
 mkdir -p "$dir/fuzz/$corpus" "$dir/fuzz/findings"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
 QT_QPA_PLATFORM=offscreen \
-    "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
+    "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$dir/fuzz/findings/" "$dir/fuzz/$corpus" "$src/fuzz/$corpus"

@@ -681,6 +681,13 @@ TEST_F(SaveProtocolTest, RefusesEveryFieldOutOfBounds)
 TEST_F(SaveProtocolTest, AnswersWithoutAQuestionWhereNoneIsNeeded)
 {
     ASSERT_TRUE(NeverSaveList::Add("https://blocked.example:443"));
+    {
+        SiteTable table;
+        table.Open();
+        table.LoadForReading(u"");
+        const FieldList corp = {u"text", u"domain", u"CORP", u"text", u"user", u"gil", u"password", u"pw", u"g1"};
+        ASSERT_TRUE(table.InsertEntry(u"Corp", u"https://corp.example/", u"0", Plain(corp)));
+    }
     const std::string alice = Input("text", "user", "alice");
     const struct {
         const char* name;
@@ -707,6 +714,16 @@ TEST_F(SaveProtocolTest, AnswersWithoutAQuestionWhereNoneIsNeeded)
         {"a new login needs the question: nobody to ask offscreen",
          Save("https://new.example/", {Input("text", "u", kMark), Input("password", "pw", kMark)}),
          ErrorFrame("no-display", "There is no display to ask on.")},
+        {"a stored login with a domain field, the same values",
+         Save("https://corp.example/",
+              {Input("text", "domain", "CORP"), Input("text", "user", "gil"), Input("password", "pw", "g1")}),
+         Saved("unchanged", "Corp")},
+        // The change would write the user name into the domain field: refused before anyone is asked.
+        {"a changed password the change cannot keep the other fields for",
+         Save("https://corp.example/",
+              {Input("text", "domain", "CORP"), Input("text", "user", "gil"), Input("password", "pw", kMark)}),
+         ErrorFrame("failed", "The stored login has more fields than a password change here can keep: change it "
+                              "in the editor.")},
         {"a changed password needs the question too",
          Save("https://bank.example/login", {alice, Input("password", "pass", kMark)}),
          ErrorFrame("no-display", "There is no display to ask on.")},
@@ -723,7 +740,7 @@ TEST_F(SaveProtocolTest, AnswersWithoutAQuestionWhereNoneIsNeeded)
     EXPECT_NE(written.find(R"("result":"unchanged")"), std::string::npos) << written;
     for (const std::string& secret : {kMark, std::string("s3cret"), std::string("alice")})
         EXPECT_EQ(written.find(secret), std::string::npos) << secret;
-    EXPECT_EQ(SiteCount(), 5u);
+    EXPECT_EQ(SiteCount(), 6u);
     EXPECT_EQ(NeverSaveList::Origins(), std::vector<std::string>{"https://blocked.example:443"});
 }
 

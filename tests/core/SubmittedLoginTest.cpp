@@ -153,10 +153,39 @@ TEST(SubmittedLoginTest, BuildsTheStoredFieldList)
 TEST(SubmittedLoginTest, ReadsTheStoredUserNameAndPassword)
 {
     EXPECT_EQ(StoredUserName({u"select", u"realm", u"x", u"email", u"m", u"a@b", u"text", u"u", u"c"}), u"a@b");
+    // As the builder reads a form: the field before the password, not a domain field before that.
+    const FieldList domain = {u"text", u"domain", u"CORP", u"text", u"user", u"alice", u"password", u"p", u"pw"};
+    EXPECT_EQ(StoredUserName(domain), u"alice");
+    EXPECT_EQ(StoredUserName({u"password", u"p", u"pw", u"text", u"otp", u"1"}), u"1");
     EXPECT_EQ(StoredPassword({u"text", u"u", u"c", u"password", u"p", u"one", u"password", u"q", u"two"}), u"one");
     // A list cut short at an empty item has no value for its last field.
     EXPECT_EQ(StoredPassword({u"text", u"u", u"c", u"password", u"p"}), u"");
     EXPECT_EQ(StoredUserName({}), u"");
+}
+
+// The credential change writes the user name into every text field of the first three and reaches no further.
+TEST(SubmittedLoginTest, KnowsWhenAPasswordCanBeChangedWithoutTouchingAnythingElse)
+{
+    const struct {
+        const char* name;
+        FieldList fields;
+        bool can;
+    } cases[] = {
+        {"a plain login", {u"text", u"user", u"alice", u"password", u"pw", u"old"}, true},
+        {"with its button", {u"text", u"user", u"alice", u"password", u"pw", u"old", u"submit", u"go", u"Go"}, true},
+        {"e-mail and select fields are not written",
+         {u"email", u"m", u"x", u"select", u"s", u"y", u"password", u"p", u"o"},
+         true},
+        {"a domain field would take the user name",
+         {u"text", u"domain", u"CORP", u"text", u"user", u"alice", u"password", u"p", u"o"},
+         false},
+        {"the password beyond the first three fields",
+         {u"text", u"user", u"alice", u"select", u"s", u"y", u"number", u"n", u"1", u"password", u"p", u"o"},
+         false},
+        {"no password", {u"text", u"user", u"alice"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CanUpdatePassword(c.fields, StoredUserName(c.fields)), c.can) << c.name;
 }
 
 struct DecideCase {
@@ -175,6 +204,9 @@ TEST(SubmittedLoginTest, DecidesTheQuestion)
         {u"Mail", u"https://mail.example/", {u"email", u"login", u"carol", u"password", u"pw", u"c1"}},
         {u"Mail team", u"https://mail.example/team", {u"text", u"login", u"team", u"password", u"pw", u"t1"}},
         {u"Shop", u"https://shop.example/", {u"text", u"u", u"erin", u"password", u"p", u"e1"}},
+        {u"Corp",
+         u"https://corp.example/",
+         {u"text", u"domain", u"CORP", u"text", u"user", u"gil", u"password", u"pw", u"g1"}},
     };
     const auto login = [](const char16_t* user, const char16_t* password) {
         return SubmittedForm{{Visible(u"text", u"user", u"", user), Visible(u"password", u"pw", u"", password)}};
@@ -229,6 +261,12 @@ TEST(SubmittedLoginTest, DecidesTheQuestion)
          u"https://mail.example/signin/password",
          SaveDecision::Kind::Unchanged,
          u"Mail"},
+        {"a form with a domain field, as it was stored",
+         {{Visible(u"text", u"domain", u"", u"CORP"), Visible(u"text", u"user", u"", u"gil"),
+           Visible(u"password", u"pw", u"", u"g1")}},
+         u"https://corp.example/",
+         SaveDecision::Kind::Unchanged,
+         u"Corp"},
         {"no password field",
          {{Visible(u"text", u"user", u"", u"alice")}},
          u"https://bank.example/login",
