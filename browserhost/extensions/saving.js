@@ -43,7 +43,11 @@ const Saving = (() => {
       await api.scripting.unregisterContentScripts({ ids: [SCRIPT] });
     }
     if (!on) dropAll();
-    await api.contextMenus.update(MENU, { checked: on }).catch(() => {});
+    try {
+      await api.contextMenus.update(MENU, { checked: on }); // a promise in both browsers' current versions
+    } catch (problem) {
+      // The item is made again at the next start.
+    }
     return on;
   }
 

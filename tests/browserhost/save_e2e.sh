@@ -294,6 +294,10 @@ xdotool key Escape
 clicked_over() { [ "$(count '"type":"clicked"' "$ORVANTA_HOST_LOG")" -gt "$1" ]; }
 long_await clicked_over "$clicks" || fail_save "no answer to the menu after the restart"
 open_tab "http://127.0.0.1:$E/account" "$E /account"
+# Loaded again once the extension is surely up (Firefox can load the first page before its scripts are back).
+loads=$(count "LOADED $E /account" "$site_log")
+keys F5
+long_await has "LOADED $E /account" $((loads + 1)) || fail_save "the page did not load again"
 fill_in 'after' 'restart pw'
 long_await have_question || fail_save "saving was off after a restart"
 answer_question Escape

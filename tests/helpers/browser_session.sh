@@ -56,8 +56,8 @@ PREFS
 }
 
 stop_browser() {
-    # Quit as a user does, so that the browser writes its profile out (Firefox need not write its recent settings at a TERM);
-    # Chromium's own shutdown runs at TERM.
+    # Quit as a user does, so that the browser writes its profile out (Firefox need not write its recent
+    # settings at a TERM); Chromium's own shutdown runs at TERM.
     if [ "$window_class" = firefox ]; then
         keys ctrl+q
     else
@@ -118,8 +118,8 @@ open_tab() {
     "${fail_with:-fail}" "the page $address did not load"
 }
 question_shown() { xdotool search --onlyvisible --name '^Orvanta$' >/dev/null 2>&1; }
-# Answers the host's question ("Orvanta") with these keys, again while it stays open: the browser can take the keyboard back
-# just after the question was given it, and then the keys reach the browser.
+# Answers the host's question ("Orvanta") with these keys, again while it stays open: the browser can take the
+# keyboard back just after the question was given it, and then the keys reach the browser.
 answer_question() {
     local tries misses
     for tries in 1 2 3; do
