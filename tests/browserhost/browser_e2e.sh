@@ -81,39 +81,9 @@ export DISPLAY=:$(cat "$work/display")
 log=$work/browser.log
 # The host's messages (its replies among them), whichever browser starts it.
 export ORVANTA_HOST_LOG=$work/host.log
-case $browser in
-chromium)
-    # CI runs as root, where Chromium's sandbox cannot start. The profile is the default one of this user,
-    # where the install step wrote the host manifest.
-    setsid chromium --no-sandbox --user-data-dir="$XDG_CONFIG_HOME/chromium" --no-first-run \
-        --no-default-browser-check --disable-gpu --password-store=basic --disable-background-networking \
-        --load-extension="$bin/extensions/chromium" --window-position=0,0 --window-size=1000,700 \
-        about:blank >"$log" 2>&1 &
-    pids+=($!)
-    window_class=chromium
-    ;;
-firefox)
-    profile=$work/firefox-profile
-    mkdir -p "$profile/extensions"
-    cp "$bin/extensions/quickpick@orvanta.org.xpi" "$profile/extensions/"
-    cat >"$profile/user.js" <<'PREFS'
-user_pref("xpinstall.signatures.required", false);
-user_pref("extensions.autoDisableScopes", 0);
-user_pref("extensions.enabledScopes", 15);
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("app.update.disabledForTesting", true);
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("extensions.webextensions.remote", true);
-PREFS
-    setsid firefox-esr --no-remote --profile "$profile" --width 1000 --height 700 about:blank >"$log" 2>&1 &
-    pids+=($!)
-    window_class=firefox
-    ;;
-*) fail "unknown browser $browser" ;;
-esac
+# shellcheck source=../helpers/browser_session.sh
+source "$here/../helpers/browser_session.sh"
+start_browser "$browser" "$bin" "$log"
 step "started $browser"
 
 replies() {
