@@ -17,9 +17,18 @@
 work=$(mktemp -d)
 pids=()
 session_cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    # A process started in a session of its own (a browser) ends with its whole group, whose members may still
+    # be writing into $work for a moment after the leader has gone.
+    local i pid
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill -- "-${pids[i]}" 2>/dev/null || kill "${pids[i]}" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
-    rm -rf "$work"
+    for pid in "${pids[@]}"; do
+        for _ in $(seq 100); do kill -0 -- "-$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL -- "-$pid" 2>/dev/null || true
+    done
+    rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work" 2>/dev/null; } || echo "note: $work not wholly removed" >&2
 }
 trap session_cleanup EXIT
 
@@ -38,6 +47,12 @@ fail() {
 }
 await() {
     for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+# await with a limit of its own, in seconds.
+await_for() {
+    local seconds=$1; shift
+    for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
     return 1
 }
 
@@ -108,9 +123,14 @@ tray_menu() {
     [ -n "$icon" ] || fail "no tray icon"
     local before
     before=$(agent_windows)
-    xdotool mousemove --window "$icon" 8 8 click 3
-    # The menu is a window of the agent's own; it takes the keyboard as it shows.
-    await eval '[ "$(agent_windows)" -gt "$before" ]' || fail "no menu on a right click on the tray icon"
+    # The menu is a window of the agent's own; it takes the keyboard as it shows. A click can be lost while a
+    # window that was just answered is still closing (a loaded machine): click again.
+    local shown='' tries
+    for tries in 1 2 3; do
+        xdotool mousemove --window "$icon" 8 8 click 3
+        if await_for 10 eval '[ "$(agent_windows)" -gt "$before" ]'; then shown=yes; break; fi
+    done
+    [ -n "$shown" ] || fail "no menu on a right click on the tray icon"
     if [ -n "${2:-}" ]; then shot "$2"; fi
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
