@@ -30,6 +30,7 @@
 #include "core/VaultPaths.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "tests/helpers/ChildProcess.h"
 #include "tests/helpers/TempHome.h"
 #include "toolbarbutton/QuickpickIds.h"
 
@@ -94,65 +95,30 @@ HostRun RunWithInput(const std::vector<std::string>& argv, const std::string& in
 // next frame is sent.
 class LiveHost {
 public:
-    explicit LiveHost(const std::vector<std::string>& argv)
-    {
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
-            std::abort();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-        std::vector<char*> args;
-        for (const auto& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-    }
-    ~LiveHost() { Finish(); }
-    LiveHost(const LiveHost&) = delete;
-    LiveHost& operator=(const LiveHost&) = delete;
+    explicit LiveHost(const std::vector<std::string>& argv) : child_(argv) {}
 
     // The reply to one message; empty when none came.
     std::string Ask(const std::string& message)
     {
-        const std::string frame = EncodeFrame(message);
         std::string reply;
-        if (::write(in_, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()) ||
-            replies_.Next(reply) != browserhost::FrameReader::Result::Frame)
+        if (!child_.Write(EncodeFrame(message)) || replies_.Next(reply) != browserhost::FrameReader::Result::Frame)
             return {};
         return reply;
     }
 
-    // Ends the stream; the host's exit status once it has ended with it (and read nothing more).
+    // Ends the stream; the host's exit status once it has ended with it (and written nothing more).
     int Finish()
     {
-        if (pid_ < 0)
-            return status_;
-        ::close(in_);
+        child_.CloseInput();
         std::string rest;
         if (replies_.Next(rest) != browserhost::FrameReader::Result::End)
             ADD_FAILURE() << "the host wrote past its last reply";
-        ::close(out_);
-        ::waitpid(pid_, &status_, 0);
-        pid_ = -1;
-        return status_;
+        return child_.Wait();
     }
 
 private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    int status_ = -1;
-    browserhost::FrameReader replies_{
-        [this](char* buffer, std::size_t size) { return static_cast<long>(::read(out_, buffer, size)); }};
+    testing_support::ChildProcess child_;
+    browserhost::FrameReader replies_{[this](char* buffer, std::size_t size) { return child_.Read(buffer, size); }};
 };
 
 std::string Frames(const std::vector<std::string>& messages)

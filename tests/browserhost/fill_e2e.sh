@@ -19,48 +19,21 @@ browser=$1 bin=$2 favorites_tool=$3 holder=$4 shots=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../helpers/xvfb_session.sh
 source "$here/../helpers/xvfb_session.sh"
-export XDG_CACHE_HOME=$work/cache LC_ALL=C.UTF-8
-mkdir -p "$XDG_CACHE_HOME"
-unset BROWSER XDG_CURRENT_DESKTOP DESKTOP_SESSION
-
-started=$(date +%s.%N)
-step() { awk -v a="$started" -v b="$(date +%s.%N)" -v m="$*" 'BEGIN { printf "[%5.1fs] %s\n", b - a, m }'; }
-log=$work/browser.log
-export ORVANTA_HOST_LOG=$work/host.log
-site_log=$work/site.log
-touch "$site_log"
-# The drivers of the shared helper report through this.
-fail_with=fail_fill
-fail_fill() {
-    { echo "--- site log"; cat "$site_log"; } >&2
-    [ -f "$ORVANTA_HOST_LOG" ] && { echo "--- host log"; cat "$ORVANTA_HOST_LOG"; } >&2
-    { echo "--- browser log (tail)"; grep -av 'dbus\|^$' "$log" | tail -n 20; } >&2 || true
-    fail "($browser) $*"
-}
-
-# The suite, a tray agent's session block, the master key and the sites.
-"$bin/orvanta-install" "$bin" >/dev/null || fail_fill "install"
-"$holder" hold "$work/holder-ready" &
-pids+=($!)
-await test -s "$work/holder-ready" || fail_fill "no session block"
-key='Fill test master key 7'
-"$favorites_tool" setkey "$key" || fail_fill "setting the master key"
-
-python3 "$here/login_server.py" "$site_log" "$work/ports" 5 &
-pids+=($!)
-await test -s "$work/ports" || fail_fill "the login site did not start"
-read -r A B C D E <"$work/ports"
+# shellcheck source=../helpers/browser_session.sh
+source "$here/../helpers/browser_session.sh"
+# The suite, a tray agent's session block, the master key and the login site; then the sites.
+begin_login_test 'Fill test master key 7'
 "$favorites_tool" add-login Bank "http://127.0.0.1:$A/login" 1 text user alice password pass 's3cret pw' \
-    submit go 'Log in' || fail_fill "storing Bank"
+    submit go 'Log in' || fail_login "storing Bank"
 "$favorites_tool" add-login Mail "http://127.0.0.1:$B/other" 0 text user bob password pass 'hunter 2' ||
-    fail_fill "storing Mail"
+    fail_login "storing Mail"
 "$favorites_tool" add-login Steps "http://127.0.0.1:$D/step1" 0 text user carol password pass 'two pages' ||
-    fail_fill "storing Steps"
+    fail_login "storing Steps"
 "$favorites_tool" add-login 'Steps old' "http://127.0.0.1:$D/" 0 text user dave password pass 'old one' ||
-    fail_fill "storing Steps old"
+    fail_login "storing Steps old"
 # plain.test is the login site too, by a name that is not a loopback address: an unencrypted page.
 "$favorites_tool" add-login Plain "http://plain.test:$E/login" 0 text user erin password pass 'in clear' ||
-    fail_fill "storing Plain"
+    fail_login "storing Plain"
 
 # Nothing may reach the desktop's address handler: the browser that asked opens the site.
 handed=$work/handed.txt
@@ -73,8 +46,6 @@ printf '[Default Applications]\nx-scheme-handler/http=orvanta-test-opener.deskto
     >"$XDG_CONFIG_HOME/mimeapps.list"
 
 start_display
-# shellcheck source=../helpers/browser_session.sh
-source "$here/../helpers/browser_session.sh"
 chromium_flags=(--disable-features=AutofillServerCommunication,PasswordManagerOnboarding,HttpsUpgrades
     --disable-save-password-bubble --host-resolver-rules="MAP plain.test 127.0.0.1")
 firefox_prefs='user_pref("signon.rememberSignons", false);
@@ -85,95 +56,95 @@ user_pref("dom.security.https_first_schemeless", false);'
 start_browser "$browser" "$bin" "$log"
 step "started $browser"
 
-long_await has_reply '{"type":"opened"' || fail_fill "the host never opened a button"
-await test -n "$(browser_window)" || fail_fill "no $browser window"
+long_await has_reply '{"type":"opened"' || fail_login "the host never opened a button"
+await test -n "$(browser_window)" || fail_login "no $browser window"
 
 # 1. The menu: Bank, Mail, Steps, Steps old by name; Bank opens in a new tab of this browser and is logged on.
-press_until alt+shift+u have_menu || fail_fill "the menu did not show"
+press_until alt+shift+u have_menu || fail_login "the menu did not show"
 step "menu shown"
 shot "$browser-fill-menu.png"
 xdotool key --clearmodifiers Down Return
 chosen=$(date +%s.%N)
-long_await has "LOADED $A /login" || fail_fill "the chosen site did not open in the browser"
-grep -q "GET $A /login?" "$site_log" && fail_fill "the browser was sent the shortcut's checksum"
+long_await has "LOADED $A /login" || fail_login "the chosen site did not open in the browser"
+grep -q "GET $A /login?" "$site_log" && fail_login "the browser was sent the shortcut's checksum"
 step "the chosen site opened in a new tab"
 expected="POST $A /login user=alice&pass=s3cret+pw&go=Log+in"
 # Neither browser lets an extension into a tab it opened without a grant: the fill waits for the user's key.
-press_until alt+shift+l has "POST $A /login" || fail_fill "the chosen site was not logged on"
+press_until alt+shift+l has "POST $A /login" || fail_login "the chosen site was not logged on"
 filled=$(date +%s.%N)
 [ "$(grep "^POST $A " "$site_log")" = "$expected" ] ||
-    fail_fill "the site received '$(grep "^POST $A " "$site_log")', expected '$expected'"
+    fail_login "the site received '$(grep "^POST $A " "$site_log")', expected '$expected'"
 shot "$browser-fill-submitted.png"
 awk -v a="$chosen" -v b="$filled" -v w="$browser" 'BEGIN { printf "figure: %s menu choice to submitted form %.2f s\n", w, b - a }'
-[ ! -s "$handed" ] || fail_fill "the desktop's handler was asked: $(cat "$handed")"
+[ ! -s "$handed" ] || fail_login "the desktop's handler was asked: $(cat "$handed")"
 
 # 2. Fill login on a page with other field names, automatic submit "0": filled by the heuristics, not sent.
 open_tab "http://127.0.0.1:$B/other" "$B /other"
-press_until alt+shift+l has "SEEN $B /other pwd=hunter 2" || fail_fill "Fill login did not fill Mail"
-await has "SEEN $B /other em=bob" || fail_fill "the user name of Mail was not filled"
-has "SEEN $B /other q=" && fail_fill "the search box was filled"
+press_until alt+shift+l has "SEEN $B /other pwd=hunter 2" || fail_login "Fill login did not fill Mail"
+await has "SEEN $B /other em=bob" || fail_login "the user name of Mail was not filled"
+has "SEEN $B /other q=" && fail_login "the search box was filled"
 step "Fill login filled Mail by the heuristics"
 
 # 3. A page of an origin without a stored site, and a stored site's form in a frame of such a page: nothing.
 fills=$(replies '{"result":"no-match"')
 open_tab "http://127.0.0.1:$C/framed?frame=$B" "$C /framed"
-await has "LOADED $B /login" || fail_fill "the frame did not load"
-press_until alt+shift+l has_reply '{"result":"no-match"' $((fills + 1)) || fail_fill "no answer for a page without a site"
+await has "LOADED $B /login" || fail_login "the frame did not load"
+press_until alt+shift+l has_reply '{"result":"no-match"' $((fills + 1)) || fail_login "no answer for a page without a site"
 open_tab "http://127.0.0.1:$C/login" "$C /login"
-press_until alt+shift+l has_reply '{"result":"no-match"' $((fills + 2)) || fail_fill "no answer for another origin"
+press_until alt+shift+l has_reply '{"result":"no-match"' $((fills + 2)) || fail_login "no answer for another origin"
 
 # 4. A two-page login where two sites match: the user chooses Steps from the host's menu once; the password
 #    page then fills without a second choice (Chromium keeps the extension's access on the same site, so it
 #    fills at once; Firefox takes it back at the navigation, so there it fills at the key).
 open_tab "http://127.0.0.1:$D/step1" "$D /step1"
-press_until alt+shift+l have_menu || fail_fill "no menu for the two sites of the page"
+press_until alt+shift+l have_menu || fail_login "no menu for the two sites of the page"
 shot "$browser-fill-choice.png"
 xdotool key --clearmodifiers Down Return
-await has "SEEN $D /step1 user=carol" || fail_fill "the first page of Steps was not filled"
-await no_menu || fail_fill "the menu of two sites stayed open"
+await has "SEEN $D /step1 user=carol" || fail_login "the first page of Steps was not filled"
+await no_menu || fail_login "the menu of two sites stayed open"
 keys Return
-long_await has "POST $D /step2 user=carol" || fail_fill "the first page was not sent"
-long_await has "LOADED $D /step2" || fail_fill "the password page did not load"
+long_await has "POST $D /step2 user=carol" || fail_login "the first page was not sent"
+long_await has "LOADED $D /step2" || fail_login "the password page did not load"
 if [ "$browser" = chromium ]; then
-    long_await has "SEEN $D /step2 pass=two pages" || fail_fill "the password page was not filled at once"
+    long_await has "SEEN $D /step2 pass=two pages" || fail_login "the password page was not filled at once"
 else
-    press_until alt+shift+l has "SEEN $D /step2 pass=two pages" || fail_fill "the password page was not filled"
+    press_until alt+shift+l has "SEEN $D /step2 pass=two pages" || fail_login "the password page was not filled"
 fi
-no_menu || fail_fill "the password page asked for the site again"
-has "POST $D /done" && fail_fill "Steps (automatic submit 0) was sent"
-has "dave" && fail_fill "the site not chosen was filled"
+no_menu || fail_login "the password page asked for the site again"
+has "POST $D /done" && fail_login "Steps (automatic submit 0) was sent"
+has "dave" && fail_login "the site not chosen was filled"
 step "the two-page login filled its second page"
 
 # 5. An unencrypted page: filled only after the host's question; "No" (Escape) fills nothing, "Yes" fills.
 open_tab "http://plain.test:$E/login" "$E /login"
-press_until alt+shift+l question_shown || fail_fill "no question for the unencrypted page"
+press_until alt+shift+l question_shown || fail_login "no question for the unencrypted page"
 window '^Orvanta$' "$browser-fill-question.png" >/dev/null
 answer_question Escape
 declined=$(replies '{"error":"declined"')
-[ "$declined" -ge 1 ] || fail_fill "the host did not refuse after No"
-press_until alt+shift+l question_shown || fail_fill "no question the second time"
+[ "$declined" -ge 1 ] || fail_login "the host did not refuse after No"
+press_until alt+shift+l question_shown || fail_login "no question the second time"
 answer_question y # Yes (Enter would take the safe default, No)
-await has "SEEN $E /login pass=in clear" || fail_fill "Yes did not fill the unencrypted page"
-[ "$(count "SEEN $E /login pass" "$site_log")" -eq 1 ] || fail_fill "No filled the unencrypted page"
+await has "SEEN $E /login pass=in clear" || fail_login "Yes did not fill the unencrypted page"
+[ "$(count "SEEN $E /login pass" "$site_log")" -eq 1 ] || fail_login "No filled the unencrypted page"
 step "the unencrypted page was filled only after Yes"
 
 # 6. Logged off: Fill login starts the logon tool, and the fill follows the logon.
-"$favorites_tool" logoff || fail_fill "logging off"
+"$favorites_tool" logoff || fail_login "logging off"
 open_tab "http://127.0.0.1:$B/other" "$B /other"
 logon_shown() { xdotool search --onlyvisible --name "Orvanta Logon" >/dev/null 2>&1; }
-press_until alt+shift+l logon_shown || fail_fill "the logon tool did not start"
+press_until alt+shift+l logon_shown || fail_login "the logon tool did not start"
 window "Orvanta Logon" "$browser-fill-logon.png" >/dev/null
 xdotool type --delay 40 "$key"
 xdotool key Return
-long_await has "SEEN $B /other pwd=hunter 2" 2 || fail_fill "no fill after the logon"
+long_await has "SEEN $B /other pwd=hunter 2" 2 || fail_login "no fill after the logon"
 step "the fill followed the logon"
 
 # Never a value in the host's log; nothing sent that was not to be sent.
 for secret in alice 's3cret' hunter carol 'two pages' erin 'in clear'; do
-    grep -q -- "$secret" "$ORVANTA_HOST_LOG" && fail_fill "the host's log holds a value ($secret)"
+    grep -q -- "$secret" "$ORVANTA_HOST_LOG" && fail_login "the host's log holds a value ($secret)"
 done
-has "POST $B " && fail_fill "Mail (automatic submit 0) was sent"
-has "SEEN $C " && fail_fill "a page of an origin without a site was filled"
-has "SEEN $B /login" && fail_fill "the frame of another origin was filled"
+has "POST $B " && fail_login "Mail (automatic submit 0) was sent"
+has "SEEN $C " && fail_login "a page of an origin without a site was filled"
+has "SEEN $B /login" && fail_login "the frame of another origin was filled"
 step "done"
 echo "$browser: logged on from the menu, filled by Fill login, two pages and after a logon"

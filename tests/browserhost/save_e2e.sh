@@ -20,36 +20,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../helpers/xvfb_session.sh"
 # shellcheck source=../helpers/browser_session.sh
 source "$here/../helpers/browser_session.sh"
-export XDG_CACHE_HOME=$work/cache LC_ALL=C.UTF-8
-mkdir -p "$XDG_CACHE_HOME"
-unset BROWSER XDG_CURRENT_DESKTOP DESKTOP_SESSION
-
-started=$(date +%s.%N)
-step() { awk -v a="$started" -v b="$(date +%s.%N)" -v m="$*" 'BEGIN { printf "[%5.1fs] %s\n", b - a, m }'; }
-log=$work/browser.log
-export ORVANTA_HOST_LOG=$work/host.log
-site_log=$work/site.log
-touch "$site_log"
-fail_with=fail_save
-fail_save() {
-    { echo "--- site log"; cat "$site_log"; } >&2
-    [ -f "$ORVANTA_HOST_LOG" ] && { echo "--- host log"; cat "$ORVANTA_HOST_LOG"; } >&2
-    { echo "--- browser log (tail)"; grep -av 'dbus\|^$' "$log" | tail -n 20; } >&2 || true
-    fail "($browser) $*"
-}
-
-"$bin/orvanta-install" "$bin" >/dev/null || fail_save "install"
-"$holder" hold "$work/holder-ready" &
-pids+=($!)
-await test -s "$work/holder-ready" || fail_save "no session block"
-key='Save test master key 9'
-"$favorites_tool" setkey "$key" || fail_save "setting the master key"
+# The suite, a tray agent's session block, the master key and the login site.
+begin_login_test 'Save test master key 9'
 cli=$bin/orvanta
-
-python3 "$here/login_server.py" "$site_log" "$work/ports" 5 &
-pids+=($!)
-await test -s "$work/ports" || fail_save "the login site did not start"
-read -r A B C D E <"$work/ports"
 
 start_display
 # Chromium shows an extension's button in the toolbar once the user pins it (a display choice of the profile,
@@ -67,8 +40,8 @@ user_pref("dom.security.https_first", false);
 user_pref("dom.security.https_first_schemeless", false);'
 start_browser "$browser" "$bin" "$log"
 step "started $browser"
-long_await has_reply '{"type":"opened"' || fail_save "the host never opened a button"
-await test -n "$(browser_window)" || fail_save "no $browser window"
+long_await has_reply '{"type":"opened"' || fail_login "the host never opened a button"
+await test -n "$(browser_window)" || fail_login "no $browser window"
 
 # The browser's own menus, panels and prompts are no windows of their own to await (Chromium draws them inside
 # its window): a key that opens or closes one is followed by a change of the screen.
@@ -88,9 +61,9 @@ keys_then_change() {
     local before
     before=$(screen)
     xdotool key --clearmodifiers "$@"
-    short_await changed_from "$before" || fail_save "nothing changed at $*"
+    short_await changed_from "$before" || fail_login "nothing changed at $*"
     last_look=''
-    short_await settled || fail_save "the screen kept changing after $*"
+    short_await settled || fail_login "the screen kept changing after $*"
 }
 shown_windows() { xdotool search --onlyvisible --class "$window_class" 2>/dev/null | sort; }
 # A window shown that was not while the extension's menu was open (Firefox keeps its menus' windows).
@@ -133,7 +106,7 @@ toggle_saving() {
             step "the extension's menu did not open: again"
             xdotool key Escape Escape
         done
-        fail_save "the extension's menu did not open"
+        fail_login "the extension's menu did not open"
         ;;
     esac
 }
@@ -152,7 +125,7 @@ allow_access() {
         local tries
         for tries in 1 2 3; do
             short_await new_window && break
-            [ "$tries" -lt 3 ] || fail_save "Firefox did not ask for access to web pages"
+            [ "$tries" -lt 3 ] || fail_login "Firefox did not ask for access to web pages"
             step "no question from Firefox: the item ticked again"
             toggle_saving
         done
@@ -162,7 +135,7 @@ allow_access() {
             xdotool key alt+a
             for _ in $(seq 20); do new_window || break 2; sleep 0.1; done
         done
-        if new_window; then fail_save "Firefox's question stayed"; fi
+        if new_window; then fail_login "Firefox's question stayed"; fi
         ;;
     esac
 }
@@ -194,16 +167,16 @@ step "saving turned on"
 # 2. A login on a new site: the host's question, Save; the command-line tool shows the values.
 open_tab "http://127.0.0.1:$A/account" "$A /account"
 fill_in 'newcomer' 'first pw 1'
-long_await has "POST $A /account login=newcomer&secret=first+pw+1&signin=1" || fail_save "the login was not sent"
-long_await have_question || fail_save "no question for a new site"
+long_await has "POST $A /account login=newcomer&secret=first+pw+1&signin=1" || fail_login "the login was not sent"
+long_await have_question || fail_login "no question for a new site"
 window '^Orvanta$' "$browser-save-question.png" >/dev/null
 answer_question Return
-long_await saved_reply saved || fail_save "Save did not save"
+long_await saved_reply saved || fail_login "Save did not save"
 site=$(grep '"result":"saved"' "$ORVANTA_HOST_LOG" | grep -o '"site":"[^"]*"' | head -n 1 | cut -d'"' -f4)
-[ "$site" = 127.0.0.1 ] || fail_save "the site was saved as '$site'"
+[ "$site" = 127.0.0.1 ] || fail_login "the site was saved as '$site'"
 shown=$(show 127.0.0.1)
 for line in "url: http://127.0.0.1:$A/account" 'user: newcomer' 'password: first pw 1'; do
-    grep -qxF -- "$line" <<<"$shown" || fail_save "orvanta show lacks '$line': $shown"
+    grep -qxF -- "$line" <<<"$shown" || fail_login "orvanta show lacks '$line': $shown"
 done
 step "the new site was saved"
 
@@ -211,72 +184,72 @@ step "the new site was saved"
 #    user, the same values ask nothing.
 seen_password=$(count "SEEN $A /account secret=first pw 1" "$site_log")
 seen_user=$(count "SEEN $A /account login=newcomer" "$site_log")
-press_until alt+shift+u have_menu || fail_save "the menu did not show"
+press_until alt+shift+u have_menu || fail_login "the menu did not show"
 xdotool key --clearmodifiers Down Return
 long_await has "SEEN $A /account secret=first pw 1" $((seen_password + 1)) ||
-    fail_save "the site was not filled at once"
-has "SEEN $A /account login=newcomer" $((seen_user + 1)) || fail_save "the user name was not filled"
+    fail_login "the site was not filled at once"
+has "SEEN $A /account login=newcomer" $((seen_user + 1)) || fail_login "the user name was not filled"
 keys Return
 long_await has "POST $A /account login=newcomer&secret=first+pw+1&signin=1" 2 ||
-    fail_save "the filled login was not sent"
-long_await saved_reply unchanged || fail_save "the same values were not seen as stored"
-have_question && fail_save "a question for the stored values"
+    fail_login "the filled login was not sent"
+long_await saved_reply unchanged || fail_login "the same values were not seen as stored"
+have_question && fail_login "a question for the stored values"
 step "the saved site was filled back and sent without a question"
 
 # 4. Another password for the same user: Update. A password change form: Update with the new password.
 open_tab "http://127.0.0.1:$A/account" "$A /account"
 fill_in 'newcomer' 'second pw 2'
-long_await have_question || fail_save "no question for a changed password"
+long_await have_question || fail_login "no question for a changed password"
 window '^Orvanta$' "$browser-save-update.png" >/dev/null
 answer_question Return
-long_await saved_reply updated || fail_save "Update did not update"
-grep -qxF 'password: second pw 2' <<<"$(show 127.0.0.1)" || fail_save "the password was not updated"
+long_await saved_reply updated || fail_login "Update did not update"
+grep -qxF 'password: second pw 2' <<<"$(show 127.0.0.1)" || fail_login "the password was not updated"
 open_tab "http://127.0.0.1:$A/change" "$A /change"
 fill_in 'second pw 2' 'third pw 3' 'third pw 3'
-long_await have_question || fail_save "no question for a password change"
+long_await have_question || fail_login "no question for a password change"
 answer_question Return
-long_await saved_reply updated 2 || fail_save "the password change did not update"
-grep -qxF 'password: third pw 3' <<<"$(show 127.0.0.1)" || fail_save "the new password was not stored"
+long_await saved_reply updated 2 || fail_login "the password change did not update"
+grep -qxF 'password: third pw 3' <<<"$(show 127.0.0.1)" || fail_login "the new password was not stored"
 step "a changed password and a password change updated the site"
 
 # 5. Never for this site: remembered; the next login there asks nothing.
 open_tab "http://127.0.0.1:$B/account" "$B /account"
 fill_in 'someone' 'never pw'
-long_await have_question || fail_save "no question on the second site"
+long_await have_question || fail_login "no question on the second site"
 answer_question alt+n
-long_await saved_reply never || fail_save "Never for this site was not taken"
-"$cli" never ls | grep -qxF "http://127.0.0.1:$B" || fail_save "orvanta never ls: $("$cli" never ls 2>&1)"
+long_await saved_reply never || fail_login "Never for this site was not taken"
+"$cli" never ls | grep -qxF "http://127.0.0.1:$B" || fail_login "orvanta never ls: $("$cli" never ls 2>&1)"
 open_tab "http://127.0.0.1:$B/account" "$B /account"
 fill_in 'someone' 'never pw again'
-long_await saved_reply blocked || fail_save "a site on the never list was not refused"
-have_question && fail_save "a question for a site on the never list"
+long_await saved_reply blocked || fail_login "a site on the never list was not refused"
+have_question && fail_login "a question for a site on the never list"
 step "Never for this site was remembered"
 
 # 6. A two-page login is one site.
 open_tab "http://127.0.0.1:$C/step1" "$C /step1"
 fill_in 'stepper'
-long_await has "LOADED $C /step2" || fail_save "the password page did not load"
+long_await has "LOADED $C /step2" || fail_login "the password page did not load"
 fill_in 'step pw'
-long_await have_question || fail_save "no question for a two-page login"
+long_await have_question || fail_login "no question for a two-page login"
 answer_question Return
-long_await saved_reply saved 2 || fail_save "the two-page login was not saved"
+long_await saved_reply saved 2 || fail_login "the two-page login was not saved"
 shown=$(show "$C")
 for line in 'user: stepper' 'password: step pw'; do
-    grep -qxF -- "$line" <<<"$shown" || fail_save "orvanta show of the two-page login lacks '$line': $shown"
+    grep -qxF -- "$line" <<<"$shown" || fail_login "orvanta show of the two-page login lacks '$line': $shown"
 done
 step "the two-page login was saved as one site"
 
 # 7. Logged off: the logon tool, then the question.
-"$favorites_tool" logoff || fail_save "logging off"
+"$favorites_tool" logoff || fail_login "logging off"
 open_tab "http://127.0.0.1:$D/account" "$D /account"
 fill_in 'late' 'late pw'
 window "Orvanta Logon" "$browser-save-logon.png" >/dev/null
 xdotool type --delay 40 "$key"
 xdotool key Return
-long_await have_question || fail_save "no question after the logon"
+long_await have_question || fail_login "no question after the logon"
 answer_question Return
-long_await saved_reply saved 3 || fail_save "no save after the logon"
-grep -qxF 'password: late pw' <<<"$(show "$D")" || fail_save "the login after the logon was not stored"
+long_await saved_reply saved 3 || fail_login "no save after the logon"
+grep -qxF 'password: late pw' <<<"$(show "$D")" || fail_login "the login after the logon was not stored"
 step "the logon came first, then the save"
 
 # 8. The choice outlives a restart of the browser; unticked, a submitted login goes nowhere.
@@ -284,24 +257,24 @@ keys Escape
 stop_browser
 opened=$(replies '{"type":"opened"')
 start_browser "$browser" "$bin" "$log"
-long_await has_reply '{"type":"opened"' $((opened + 1)) || fail_save "the host never opened a button again"
-await test -n "$(browser_window)" || fail_save "no $browser window after the restart"
+long_await has_reply '{"type":"opened"' $((opened + 1)) || fail_login "the host never opened a button again"
+await test -n "$(browser_window)" || fail_login "no $browser window after the restart"
 # The extension sets itself up again as the browser starts; a page loaded before that has no capture script.
 # The button's menu, opened and closed, shows the extension at work.
 clicks=$(count '"type":"clicked"' "$ORVANTA_HOST_LOG")
-press_until alt+shift+u have_menu || fail_save "the menu did not show after the restart"
+press_until alt+shift+u have_menu || fail_login "the menu did not show after the restart"
 xdotool key Escape
 clicked_over() { [ "$(count '"type":"clicked"' "$ORVANTA_HOST_LOG")" -gt "$1" ]; }
-long_await clicked_over "$clicks" || fail_save "no answer to the menu after the restart"
+long_await clicked_over "$clicks" || fail_login "no answer to the menu after the restart"
 open_tab "http://127.0.0.1:$E/account" "$E /account"
 # Loaded again once the extension is surely up (Firefox can load the first page before its scripts are back).
 loads=$(count "LOADED $E /account" "$site_log")
 keys F5
-long_await has "LOADED $E /account" $((loads + 1)) || fail_save "the page did not load again"
+long_await has "LOADED $E /account" $((loads + 1)) || fail_login "the page did not load again"
 fill_in 'after' 'restart pw'
-long_await have_question || fail_save "saving was off after a restart"
+long_await have_question || fail_login "saving was off after a restart"
 answer_question Escape
-long_await saved_reply not-now || fail_save "Not now was not taken"
+long_await saved_reply not-now || fail_login "Not now was not taken"
 keys ctrl+w # back to the empty first tab
 toggle_saving
 open_tab "http://127.0.0.1:$E/account" "$E /account"
@@ -309,16 +282,16 @@ host_replies() { count "$1" "$ORVANTA_HOST_LOG"; }
 fill_replies_over() { [ "$(host_replies '"type":"fill"')" -gt "$1" ]; }
 before=$(host_replies '"type":"saved"')
 fill_in 'after' 'unticked pw'
-long_await has "POST $E /account login=after&secret=unticked+pw" || fail_save "the login was not sent"
+long_await has "POST $E /account login=after&secret=unticked+pw" || fail_login "the login was not sent"
 # A save message would come before the fill's, and the host answers in order.
 fills=$(host_replies '"type":"fill"')
-press_until alt+shift+l fill_replies_over "$fills" || fail_save "no answer to Fill login"
-[ "$(host_replies '"type":"saved"')" -eq "$before" ] || fail_save "a login was sent to the host with saving off"
-have_question && fail_save "a question with saving off"
+press_until alt+shift+l fill_replies_over "$fills" || fail_login "no answer to Fill login"
+[ "$(host_replies '"type":"saved"')" -eq "$before" ] || fail_login "a login was sent to the host with saving off"
+have_question && fail_login "a question with saving off"
 step "the choice outlived a restart, and unticked nothing was sent"
 
 for secret in 'first pw' 'second pw' 'third pw' 'never pw' 'step pw' 'late pw' 'restart pw' 'unticked pw'; do
-    if grep -q -- "$secret" "$ORVANTA_HOST_LOG"; then fail_save "the host's log holds a value ($secret)"; fi
+    if grep -q -- "$secret" "$ORVANTA_HOST_LOG"; then fail_login "the host's log holds a value ($secret)"; fi
 done
 step "done"
 echo "$browser: saved, filled back, updated, never, two pages, after a logon, across a restart"

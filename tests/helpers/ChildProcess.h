@@ -65,6 +65,24 @@ public:
         return line;
     }
 
+    // Writes all of `bytes` to its input; false when it could not.
+    bool Write(const std::string& bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t count = ::write(toChild_, bytes.data() + done, bytes.size() - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return false;
+            done += static_cast<std::size_t>(count);
+        }
+        return true;
+    }
+
+    // Raw bytes of its output, as read(2) answers.
+    long Read(char* buffer, std::size_t size) { return static_cast<long>(::read(fromChild_, buffer, size)); }
+
     void CloseInput()
     {
         if (toChild_ >= 0)

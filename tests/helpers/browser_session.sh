@@ -12,7 +12,41 @@
 #   $ORVANTA_HOST_LOG), browser_window, have_menu and no_menu (the host's own windows), long_await and
 #   short_await (90 and 10 seconds), keys KEY... (to the browser's page), press_until KEY CONDITION...,
 #   open_tab ADDRESS "PORT PATH" (a new tab, loaded), question_shown and answer_question KEY...
+#   begin_login_test KEY   the common start of a test against the login site (below)
 # Uses $work, $pids, fail (or the function named by $fail_with) and step from the sourcing script.
+
+# The suite installed from $bin, a stand-in tray agent ($holder) holding the session block, the master key KEY
+# (through $favorites_tool) and the login site on 127.0.0.1, whose five ports it reads into A B C D E. Sets step,
+# log (the browser's), site_log, ORVANTA_HOST_LOG and fail_login (the site's, the host's and the browser's logs,
+# then fail), which the drivers below report through.
+begin_login_test() {
+    export XDG_CACHE_HOME=$work/cache LC_ALL=C.UTF-8
+    mkdir -p "$XDG_CACHE_HOME"
+    unset BROWSER XDG_CURRENT_DESKTOP DESKTOP_SESSION
+    started=$(date +%s.%N)
+    log=$work/browser.log
+    export ORVANTA_HOST_LOG=$work/host.log
+    site_log=$work/site.log
+    touch "$site_log"
+    fail_with=fail_login
+    "$bin/orvanta-install" "$bin" >/dev/null || fail_login "install"
+    "$holder" hold "$work/holder-ready" &
+    pids+=($!)
+    await test -s "$work/holder-ready" || fail_login "no session block"
+    key=$1
+    "$favorites_tool" setkey "$key" || fail_login "setting the master key"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../browserhost/login_server.py" "$site_log" "$work/ports" 5 &
+    pids+=($!)
+    await test -s "$work/ports" || fail_login "the login site did not start"
+    read -r A B C D E <"$work/ports"
+}
+step() { awk -v a="$started" -v b="$(date +%s.%N)" -v m="$*" 'BEGIN { printf "[%5.1fs] %s\n", b - a, m }'; }
+fail_login() {
+    { echo "--- site log"; cat "$site_log"; } >&2
+    [ -f "$ORVANTA_HOST_LOG" ] && { echo "--- host log"; cat "$ORVANTA_HOST_LOG"; } >&2
+    { echo "--- browser log (tail)"; grep -av 'dbus\|^$' "$log" | tail -n 20; } >&2 || true
+    fail "($browser) $*"
+}
 
 start_browser() {
     local browser=$1 bin=$2 log=$3
