@@ -403,6 +403,10 @@ RegDocument ParseRegistryText(const std::string& input)
                 entry.text += '\n';
                 entry.text += lines[i];
             }
+            // A mark on the file's last line continues nothing: the value ends there, as it does once a line
+            // (such as a value added after it) follows.
+            if (continued)
+                data.pop_back();
         }
         if (auto value = ParseData(data)) {
             entry.kind = RegLine::Kind::Value;

@@ -222,6 +222,9 @@ TEST_F(Registry, AValueAddedAfterACutHexLineStaysItsOwn)
                                         "\r\n"
                                         "[HKEY_CURRENT_USER\\Software\\Orvanta]\r\n") +
                                 c.line);
+        // The same before the change: setting one value makes no other appear.
+        const auto before = RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Cut");
+        EXPECT_EQ(before ? std::optional(before->data) : std::nullopt, c.cut) << c.line;
         ASSERT_TRUE(RegSetValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added", RegValue::Dword(7)));
         const auto added = RegQueryValue(Hive::CurrentUser, u"Software\\Orvanta", u"Added");
         ASSERT_TRUE(added) << c.line;
