@@ -212,8 +212,13 @@ bool WriteIniString(const std::u16string& file, const std::u16string& section, c
     if (keyLine) {
         ini.lines[*keyLine].text = entry;
     } else {
-        if (!ini.lines.empty() && (ini.lines.back().end.empty() || ini.lines.back().end == "\r"))
-            ini.lines.back().end = newline;
+        // The last line gets a line end before the new lines. Where it ended in a lone carriage return and its
+        // text ends in another, the end is CR LF: the next read takes one return off the text, as this one did.
+        if (!ini.lines.empty() && (ini.lines.back().end.empty() || ini.lines.back().end == "\r")) {
+            Line& last = ini.lines.back();
+            const bool keepReturn = last.end == "\r" && !last.text.empty() && last.text.back() == '\r';
+            last.end = keepReturn ? std::string("\r\n") : newline;
+        }
         if (sectionLine) {
             ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Line{entry, newline});
         } else {

@@ -92,6 +92,12 @@ TEST_F(IniFile, ALastLineEndingInACarriageReturn)
     ASSERT_TRUE(platform::WriteIniString(file, u"Setting", u"SetupPath", u"/opt/orvanta"));
     EXPECT_EQ(ReadFile(path), "[Setting]\n"
                               "SetupPath=/opt/orvanta\n");
+
+    // A last line whose text ends in a carriage return of its own reads the same after a write elsewhere.
+    WriteFile(path, "[Setting]\r\nSetupPath=/opt/orvanta\r\r");
+    const std::u16string before = Read(u"Setting", u"SetupPath");
+    ASSERT_TRUE(platform::WriteIniString(file, u"Other", u"Top", u"top.bmp"));
+    EXPECT_EQ(Read(u"Setting", u"SetupPath"), before);
 }
 
 TEST_F(IniFile, WriteKeepsEveryOtherLine)
