@@ -635,6 +635,21 @@ TEST_F(FillProtocolTest, LoggedOffRunsTheLogonToolFirst)
 // and nothing is stored. No value sent ever shows in a reply or the log.
 class SaveProtocolTest : public FillProtocolTest {
 protected:
+    // Each case's message through a host of its own, its reply as given; what the hosts logged.
+    template <typename Cases>
+    std::string RepliesLogged(const Cases& cases)
+    {
+        const std::string log = home_.Root() + "/host.log";
+        ::setenv("ORVANTA_HOST_LOG", log.c_str(), 1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const HostRun run = RunWithInput({kHost, kChromiumCaller}, Frames({c.message}));
+            EXPECT_EQ(run.output, Frames({c.reply}));
+        }
+        ::unsetenv("ORVANTA_HOST_LOG");
+        return testing_support::ReadFile(log);
+    }
+
     static std::string Input(const std::string& type, const std::string& name, const std::string& value,
                              const std::string& visible = "true")
     {
@@ -720,15 +735,7 @@ TEST_F(SaveProtocolTest, RefusesEveryFieldOutOfBounds)
          Save("https://bank.example/", {user, Input("password", "pw", kMark + std::string(1019, 'x'))}),
          ErrorFrame("failed", "The form's fields are too long to be stored.")},
     };
-    const std::string log = home_.Root() + "/host.log";
-    ::setenv("ORVANTA_HOST_LOG", log.c_str(), 1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const HostRun run = RunWithInput({kHost, kChromiumCaller}, Frames({c.message}));
-        EXPECT_EQ(run.output, Frames({c.reply}));
-    }
-    ::unsetenv("ORVANTA_HOST_LOG");
-    EXPECT_EQ(testing_support::ReadFile(log).find(kMark), std::string::npos);
+    EXPECT_EQ(RepliesLogged(cases).find(kMark), std::string::npos);
     EXPECT_EQ(SiteCount(), 5u);
 }
 
@@ -782,15 +789,7 @@ TEST_F(SaveProtocolTest, AnswersWithoutAQuestionWhereNoneIsNeeded)
          Save("https://bank.example/login", {alice, Input("password", "pass", kMark)}),
          ErrorFrame("no-display", "There is no display to ask on.")},
     };
-    const std::string log = home_.Root() + "/host.log";
-    ::setenv("ORVANTA_HOST_LOG", log.c_str(), 1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const HostRun run = RunWithInput({kHost, kChromiumCaller}, Frames({c.message}));
-        EXPECT_EQ(run.output, Frames({c.reply}));
-    }
-    ::unsetenv("ORVANTA_HOST_LOG");
-    const std::string written = testing_support::ReadFile(log);
+    const std::string written = RepliesLogged(cases);
     EXPECT_NE(written.find(R"("result":"unchanged")"), std::string::npos) << written;
     for (const std::string& secret : {kMark, std::string("s3cret"), std::string("alice")})
         EXPECT_EQ(written.find(secret), std::string::npos) << secret;
